@@ -1,0 +1,12 @@
+#pragma once
+
+#include "dispatcher.h"
+
+#include <QStringList>
+
+namespace vantrel {
+
+// Runs the command-line mode that the dispatcher chose; the caller ends the process afterwards.
+void RunCommand(Command command, const QStringList& arguments);
+
+} // namespace vantrel

@@ -1,0 +1,36 @@
+#include "../config/directories.h"
+#include "../server/process_control.h"
+#include "../server/show_state.h"
+#include "commands.h"
+#include "dispatcher.h"
+#include "startup.h"
+#include "window_mode.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char* argv[]) {
+    using namespace vantrel;
+    if (!PlatformIsSupported()) {
+        ShowStartupError(QStringLiteral("Error"), QString::fromLatin1(UnsupportedPlatformMessage));
+        return 0;
+    }
+    EnterAppDir();
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const std::uint16_t showState = TSysKit::StartupShowState();
+    switch (ChooseStartMode(arguments, showState)) {
+    case StartMode::CommandLine:
+        RunCommand(ChooseCommand(arguments), arguments);
+        TSysKit::KillSelf();
+    case StartMode::Window:
+        return RunWindowMode(argc, argv);
+    case StartMode::Relaunch:
+        TSysKit::RunProgram(TSysKit::ExePath(), {}, {},
+                            static_cast<std::uint16_t>(showState + RelaunchOffset));
+        TSysKit::KillSelf();
+    }
+    return 0;
+}

@@ -1,0 +1,41 @@
+#include "resources.h"
+
+#include "elf_sections.h"
+#include "errors.h"
+#include "file_ops.h"
+#include "resource_table.h"
+
+namespace TSysKit {
+
+namespace {
+// The running program's own file, even after a patch has renamed a new file over its path.
+const QString RunningExecutable = QStringLiteral("/proc/self/exe");
+} // namespace
+
+std::optional<QByteArray> ReadExeResourceSection(const QString& executable) {
+    return vantrel::platform::ReadElfSection(executable, vantrel::ResourceSectionName);
+}
+
+std::optional<QByteArray> FindDataResource(const QString& executable, const QString& name) {
+    const auto section = ReadExeResourceSection(executable);
+    const auto table = section ? vantrel::ResourceTable::parse(*section) : std::nullopt;
+    if (!table) {
+        return std::nullopt;
+    }
+    const auto* found = table->find(vantrel::RT_RCDATA, vantrel::ResourceName::fromText(name.toLatin1()));
+    return found ? std::optional(found->data) : std::nullopt;
+}
+
+QByteArray ReadResourceText(const QString& name) {
+    auto data = FindDataResource(RunningExecutable, name);
+    if (!data) {
+        throw vantrel::Exception(QStringLiteral("Resource %1 not found").arg(name));
+    }
+    return *data;
+}
+
+void SaveResourceToFile(const QString& name, const QString& file) {
+    WriteFileText(file, ReadResourceText(name));
+}
+
+} // namespace TSysKit

@@ -1,0 +1,309 @@
+#include "server_stack.h"
+
+#include "../config/directories.h"
+#include "../config/environment.h"
+#include "../config/errors.h"
+#include "../config/file_ops.h"
+#include "../config/ini_file.h"
+#include "instance_lock.h"
+#include "ports.h"
+#include "show_state.h"
+#include "stale_instances.h"
+#include "templates.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+namespace vantrel {
+namespace {
+
+using namespace std::chrono_literals;
+using TSysKit::ProcessId;
+
+constexpr int ServePollMs = 330;
+constexpr auto DatabaseStopLimit = 10s;
+constexpr char ProductName[] = "Vantrel";
+constexpr char FileVersion[] = "8.99";
+constexpr char LoopbackAddress[] = "127.0.0.1";
+
+QByteArray slashForm(const QString& path) {
+    return QFile::encodeName(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+}
+
+// Canonical path of an existing file, empty otherwise: what the servers get for optional files.
+QString existingFile(const QString& path) {
+    return TSysKit::FileExists(path) ? QFileInfo(path).canonicalFilePath() : QString();
+}
+
+} // namespace
+
+ServerStack::ServerStack(QString executable, std::function<void()> pump)
+    : executable_(executable.isEmpty() ? TSysKit::ExePath() : std::move(executable)), pump_(std::move(pump)),
+      settings_(executable_) {}
+
+QString ServerStack::appPath() const {
+    const QString dir = QFileInfo(executable_).path();
+    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+QString ServerStack::workDir() const {
+    return TSysKit::WorkDirOf(executable_);
+}
+
+bool ServerStack::onCdRom() const {
+    return TSysKit::IsCdRomDrive(QFileInfo(executable_).path());
+}
+
+QString ServerStack::ApplicationTitle() const {
+    const QString title = settings_.ReadConfig(QStringLiteral("title")).trimmed();
+    return title.isEmpty() ? QString::fromLatin1(ProductName) : title;
+}
+
+ServerStack::Report ServerStack::Start() {
+    Report report;
+    if (!TSysKit::AcquireInstanceMutex(TSysKit::ProgramHash(executable_))) {
+        report.outcome = Outcome::AlreadyRunning;
+        report.message = QStringLiteral("An instance of this application is already running!");
+        return report;
+    }
+    WorkFolder = workDir();
+    setEnvironment();
+    settings_.ExtractConfigIni();
+    settings_.ResetBrandIni();
+
+    SplashProcessId = TSysKit::RunProgram(executable_, {QStringLiteral("splash"), settings_.ConfigIniFile()},
+                                          {}, TSysKit::SW_SHOWNORMAL, TSysKit::ChildLifetime::TiedToParent);
+    BinFolder = BinDir();
+    setServerPaths();
+    startDatabaseServer();
+
+    RenderPhpIni();
+    const QString configuredPort = settings_.ReadConfig(QStringLiteral("port"));
+    bool isNumber = false;
+    const int wantedPort = configuredPort.trimmed().toInt(&isNumber);
+    if (!isNumber) {
+        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(configuredPort));
+    }
+    const bool localOnly = settings_.ReadConfig(QStringLiteral("ip")) == QLatin1String(LoopbackAddress);
+    WebPort = TSysKit::FindFreePort(wantedPort, localOnly);
+    HttpdConfFile = RenderHttpdConf();
+    ApacheExe = BinFolder + QStringLiteral("/apache/apache");
+    if (WebPort < 0) {
+        report.outcome = Outcome::NoFreePort;
+        report.message =
+            QStringLiteral("No free port was found for the web server from port %1 upward.").arg(wantedPort);
+        return report;
+    }
+    KillStaleInstances(ApacheExe);
+    // Only the rendered php.ini counts, not the system's own PHP settings folder.
+    ApacheProcessId = TSysKit::RunProgram(
+        ApacheExe, {QStringLiteral("-f"), HttpdConfFile, QStringLiteral("-DFOREGROUND")}, {},
+        TSysKit::SW_HIDE, TSysKit::ChildLifetime::TiedToParent, {"PHP_INI_SCAN_DIR="});
+    if (!waitUntilServing(ApacheProcessId, WebPort)) {
+        report.outcome = Outcome::WebServerFailed;
+        report.message = QStringLiteral("The web server could not be started. Its error log is %1")
+                             .arg(WorkFolder + QStringLiteral("/apache-error.log"));
+        return report;
+    }
+    ApacheProcessIds = TSysKit::FindProcessesByPath(ApacheExe);
+    if (MySqlProcessId && !waitUntilServing(MySqlProcessId, MySqlPort)) {
+        report.warnings.append(QStringLiteral("The database server could not be started. Its error log is %1")
+                                   .arg(WorkFolder + QStringLiteral("/mysql-error.log")));
+    }
+    return report;
+}
+
+void ServerStack::setEnvironment() {
+    TSysKit::SetPhpRc(WorkFolder);
+    TSysKit::SetOsLanguage();
+    TSysKit::SetEnvironmentVariable("SERVER_FILENAME", executable_);
+    TSysKit::SetEnvironmentVariable("SERVER_FILEVERSION", QString::fromLatin1(FileVersion));
+    TSysKit::SetEnvironmentVariable("SERVER_APPNAME", QString::fromLatin1(ProductName));
+}
+
+void ServerStack::setServerPaths() {
+    TSysKit::SetEnvironmentVariable("PHP_EXE", existingFile(BinFolder + QStringLiteral("/apache/php")));
+    const QString openSsl = existingFile(BinFolder + QStringLiteral("/apache/openssl.cnf"));
+    TSysKit::SetEnvironmentVariable("OPENSSL_CONF", openSsl);
+    TSysKit::SetEnvironmentVariable("SSLEAY_CONF", openSsl);
+}
+
+void ServerStack::startDatabaseServer() {
+    MySqlExe = BinFolder + QStringLiteral("/mysql/bin/mysqld");
+    if (!TSysKit::FileExists(MySqlExe) ||
+        !TSysKit::DirectoryExists(appPath() + QStringLiteral("data/mysql"))) {
+        return;
+    }
+    KillStaleInstances(MySqlExe);
+    MySqlPort = TSysKit::FindFreePort(3306, true);
+    MyIniFile = WriteMyIni();
+    MySqlProcessId = TSysKit::RunProgram(
+        MySqlExe,
+        {QStringLiteral("--defaults-file=%1").arg(MyIniFile), QStringLiteral("--port=%1").arg(MySqlPort),
+         QStringLiteral("--innodb"), QStringLiteral("--language=%1").arg(BinFolder + "/mysql/share/english"),
+         QStringLiteral("--user=root")},
+        {}, TSysKit::SW_HIDE, TSysKit::ChildLifetime::TiedToParent);
+}
+
+bool ServerStack::waitUntilServing(ProcessId id, int port) {
+    const auto deadline = std::chrono::steady_clock::now() + ServeLimit;
+    while (id != 0 && TSysKit::ProcessExists(id)) {
+        if (TSysKit::AcceptsConnections(port)) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        if (pump_) {
+            pump_();
+        }
+        QThread::msleep(ServePollMs);
+    }
+    return false;
+}
+
+QString ServerStack::BinDir() {
+    QString bin = appPath() + QStringLiteral("bin");
+    if (onCdRom()) {
+        try {
+            TSysKit::ShellCopy(bin, workDir());
+            bin = workDir() + QStringLiteral("/bin");
+            TSysKit::SetTreeReadOnly(bin, false);
+        } catch (...) {
+            bin = workDir() + QStringLiteral("/bin");
+        }
+    }
+    return bin;
+}
+
+QString ServerStack::RenderHttpdConf() {
+    const QString output = WorkFolder + QStringLiteral("/httpd.conf");
+    try {
+        QString docRoot = appPath() + QStringLiteral("www");
+        if (onCdRom() && IsFlagOn(settings_.ReadConfig(QStringLiteral("copyfilestoharddisk")))) {
+            TSysKit::ShellCopy(docRoot, WorkFolder);
+            docRoot = WorkFolder + QStringLiteral("/www");
+            TSysKit::SetTreeReadOnly(docRoot, false);
+        }
+        const QByteArray ip = settings_.ReadConfig(QStringLiteral("ip")) == QLatin1String(LoopbackAddress)
+                                  ? QByteArray(LoopbackAddress)
+                                  : QByteArray("0.0.0.0");
+        QByteArray text = TSysKit::ReadFileText(BinFolder + QStringLiteral("/apache/httpd.conf"));
+        text = TSysKit::ReplaceText(text, "$PHPRC$", slashForm(WorkFolder), true);
+        text = TSysKit::ReplaceText(text, "$BINDIR$", slashForm(BinFolder), true);
+        text = TSysKit::ReplaceText(text, "$IP$", ip, true);
+        text = TSysKit::ReplaceText(text, "$PORT$", QByteArray::number(WebPort), true);
+        text = TSysKit::ReplaceText(text, "$DOCROOT$", slashForm(docRoot), true);
+        TSysKit::WriteFileText(output, text);
+    } catch (...) {
+        // The server starts with whatever an earlier start left there.
+    }
+    return output;
+}
+
+QString ServerStack::RenderPhpIni() {
+    const QString output = WorkFolder + QStringLiteral("/php.ini");
+    try {
+        const QString sendmail =
+            existingFile(TSysKit::ExpandFromAppDir(BinFolder + QStringLiteral("/apache/sendmail")));
+        QByteArray text = TSysKit::ReadFileText(BinFolder + QStringLiteral("/apache/php.ini"));
+        text = TSysKit::ReplaceText(text, "$PHPRC$", slashForm(WorkFolder), true);
+        text = TSysKit::ReplaceText(text, "$BINDIR$", slashForm(BinFolder), true);
+        text = TSysKit::ReplaceText(text, "$MYSQLPORT$", QByteArray::number(MySqlPort), true);
+        text = TSysKit::ReplaceText(text, "$SENDMAILEXE$", slashForm(sendmail), true);
+        TSysKit::WriteFileText(output, text);
+    } catch (...) {
+        // As above: the old output, if any, stays.
+    }
+    return output;
+}
+
+QString ServerStack::WriteMyIni() {
+    const QString output = workDir() + QStringLiteral("/my.ini");
+    const QString section = QStringLiteral("mysqld");
+    auto quoted = [](const QString& path) {
+        return QLatin1Char('"') + QString::fromUtf8(slashForm(path)) + '"';
+    };
+    try {
+        TSysKit::IniWrite(output, section, QStringLiteral("basedir"),
+                          quoted(BinFolder + QStringLiteral("/mysql")));
+        TSysKit::IniWrite(output, section, QStringLiteral("datadir"),
+                          quoted(appPath() + QStringLiteral("data")));
+        TSysKit::IniWrite(output, section, QStringLiteral("bind-address"),
+                          QString::fromLatin1(LoopbackAddress));
+        TSysKit::IniWrite(output, section, QStringLiteral("port"), QString::number(MySqlPort));
+        // The socket and the server's own files stay in the user's private work directory; the
+        // password-less root account is reachable through that socket only.
+        const QString work = workDir();
+        TSysKit::IniWrite(output, section, QStringLiteral("socket"),
+                          quoted(work + QStringLiteral("/mysql.sock")));
+        TSysKit::IniWrite(output, section, QStringLiteral("pid-file"),
+                          quoted(work + QStringLiteral("/mysqld.pid")));
+        TSysKit::IniWrite(output, section, QStringLiteral("log-error"),
+                          quoted(work + QStringLiteral("/mysql-error.log")));
+        TSysKit::IniWrite(output, section, QStringLiteral("skip-name-resolve"), QStringLiteral("1"));
+        TSysKit::IniWrite(output, section, QStringLiteral("innodb_log_file_size"), QStringLiteral("8M"));
+        if (onCdRom()) {
+            TSysKit::ShellCopy(appPath() + QStringLiteral("data"), work);
+            const QString copied = work + QStringLiteral("/data");
+            TSysKit::SetTreeReadOnly(copied, false);
+            TSysKit::IniWrite(output, section, QStringLiteral("datadir"), quoted(copied));
+        }
+    } catch (...) {
+        // The server reads what could be written.
+    }
+    return output;
+}
+
+void ServerStack::endWithDescendants(ProcessId id) {
+    for (const ProcessId descendant : TSysKit::ListDescendants(id)) {
+        try {
+            TSysKit::KillProcess(descendant);
+        } catch (...) {
+        }
+    }
+    TSysKit::KillProcess(id);
+}
+
+void ServerStack::Stop() {
+    auto guarded = [](auto&& step) {
+        try {
+            step();
+        } catch (...) {
+        }
+    };
+    guarded([&] {
+        if (SplashProcessId) {
+            TSysKit::KillProcess(SplashProcessId);
+        }
+    });
+    guarded([&] {
+        if (BrowserProcessId) {
+            endWithDescendants(BrowserProcessId);
+        }
+    });
+    guarded([&] {
+        if (ReportedBrowserProcessId) {
+            endWithDescendants(ReportedBrowserProcessId);
+        }
+    });
+    guarded([&] {
+        if (ApacheProcessId) {
+            // Children that the web server started after the start-up count too; they are taken
+            // before the parent goes, while their parent chain still leads to it.
+            const TSysKit::TCardinalArray later = TSysKit::ListDescendants(ApacheProcessId);
+            TSysKit::KillProcess(ApacheProcessId);
+            for (const ProcessId id : ApacheProcessIds + later) {
+                guarded([id] { TSysKit::KillProcess(id); });
+            }
+        }
+    });
+    guarded([&] {
+        if (MySqlProcessId) {
+            // Asked to stop first, so that everything committed reaches its files.
+            TSysKit::StopProcess(MySqlProcessId, DatabaseStopLimit);
+        }
+    });
+}
+
+} // namespace vantrel

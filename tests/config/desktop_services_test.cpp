@@ -1,0 +1,43 @@
+#include "shell/desktop_services.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+
+public:
+    QList<QUrl> opened;
+};
+
+TEST(DesktopServices, OpensOnlyExistingFoldersInTheFileManager) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "desktop_tests";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("file", &recorder, "open");
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath("page.html"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    TSysKit::OpenFolderInExplorer(file.fileName());
+    TSysKit::OpenFolderInExplorer(dir.filePath("missing"));
+    TSysKit::OpenFolderInExplorer("  " + dir.path() + " ");
+    ASSERT_EQ(recorder.opened.size(), 1);
+    EXPECT_EQ(recorder.opened.first(), QUrl::fromLocalFile(dir.path()));
+    QDesktopServices::unsetUrlHandler("file");
+}
+
+} // namespace
+
+#include "desktop_services_test.moc"

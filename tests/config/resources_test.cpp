@@ -1,0 +1,112 @@
+#include "brand/icon_group.h"
+#include "config/errors.h"
+#include "config/file_ops.h"
+#include "config/resource_table.h"
+#include "config/resources.h"
+#include "test_paths.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace TSysKit;
+using namespace vantrel;
+using vantrel::test::ReadAll;
+
+namespace {
+
+QByteArray sourceResource(const char* name) {
+    return ReadAll(QStringLiteral(VANTREL_RESOURCE_DIR "/") + QLatin1String(name));
+}
+
+ResourceTable tableOf(const QString& executable) {
+    const auto section = ReadExeResourceSection(executable);
+    EXPECT_TRUE(section.has_value());
+    const auto table = ResourceTable::parse(section.value_or(QByteArray()));
+    EXPECT_TRUE(table.has_value());
+    return table.value_or(ResourceTable());
+}
+
+TEST(Resources, BuiltProgramCarriesItsDataResources) {
+    const QString exe = test::VantrelExe();
+    EXPECT_EQ(FindDataResource(exe, "res_Config_ini"), sourceResource("config.ini"));
+    EXPECT_EQ(FindDataResource(exe, "RES_SPLASH"), sourceResource("splash.png"));
+
+    const QByteArray autorun = FindDataResource(exe, "res_autorun").value_or(QByteArray());
+    EXPECT_EQ(autorun, QByteArray("[autorun]\r\nicon=runme.exe\r\nopen=runme.exe\r\n"));
+    EXPECT_EQ(autorun.size(), 43);
+
+    const QByteArray cd = FindDataResource(exe, "RES_CD").value_or(QByteArray());
+    ASSERT_TRUE(IcoDataIsValid(cd));
+    EXPECT_EQ(qFromLittleEndian<quint16>(cd.constData() + 4), 8);
+
+    const QImage splash =
+        QImage::fromData(FindDataResource(exe, "RES_CDSPLASH").value_or(QByteArray()), "PNG");
+    EXPECT_EQ(splash.size(), QSize(424, 222));
+    EXPECT_FALSE(FindDataResource(exe, "RES_NONE").has_value());
+}
+
+TEST(Resources, BuiltProgramCarriesTheIconGroupWithItsImages) {
+    const ResourceTable table = tableOf(test::VantrelExe());
+    const Resource* group = table.find(RT_GROUP_ICON, ResourceName::fromText("mainicon"));
+    ASSERT_NE(group, nullptr);
+    const QByteArray ico = sourceResource("vantrel.ico");
+    const quint16 count = qFromLittleEndian<quint16>(group->data.constData() + 4);
+    EXPECT_EQ(count, qFromLittleEndian<quint16>(ico.constData() + 4));
+    ASSERT_EQ(group->data.size(), IcoHeaderSize + GroupEntrySize * count);
+    for (quint16 i = 0; i < count; ++i) {
+        const quint16 id = qFromLittleEndian<quint16>(group->data.constData() + 6 + GroupEntrySize * i + 12);
+        const Resource* image = table.find(RT_ICON, ResourceName::fromId(id), LANG_EN_US);
+        ASSERT_NE(image, nullptr) << "image " << id;
+        const quint32 size = qFromLittleEndian<quint32>(ico.constData() + 6 + IcoEntrySize * i + 8);
+        const quint32 offset = qFromLittleEndian<quint32>(ico.constData() + 6 + IcoEntrySize * i + 12);
+        EXPECT_EQ(image->data, ico.mid(offset, size));
+    }
+}
+
+TEST(Resources, ReadelfStillAcceptsTheProgram) {
+    QProcess readelf;
+    readelf.start("readelf", {"-S", "-W", test::VantrelExe()});
+    ASSERT_TRUE(readelf.waitForFinished(30000));
+    EXPECT_EQ(readelf.exitCode(), 0);
+    EXPECT_EQ(readelf.readAllStandardError(), QByteArray());
+    EXPECT_TRUE(readelf.readAllStandardOutput().contains(".vantrel_res"));
+}
+
+// This test program carries the same table, so these go through the running program's own reader.
+TEST(Resources, RunningProgramReadsAndSavesItsOwnResources) {
+    EXPECT_EQ(ReadResourceText("res_Config_ini"), sourceResource("config.ini"));
+    try {
+        ReadResourceText("RES_MISSING");
+        FAIL();
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), "Resource RES_MISSING not found");
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath("autorun.inf");
+    ASSERT_TRUE(test::WriteAll(file, QByteArray(500, '#')));
+    SaveResourceToFile("RES_AUTORUN", file);
+    EXPECT_EQ(ReadAll(file).size(), 43);
+}
+
+TEST(ResourceTable, RoundTripsAndReplacesByTypeNameAndLanguage) {
+    ResourceTable table;
+    table.set({RT_RCDATA, ResourceName::fromText("res_a"), LANG_NEUTRAL, "abc"});
+    table.set({RT_ICON, ResourceName::fromId(7), LANG_EN_US, QByteArray("\0\1\2", 3)});
+    table.set({RT_RCDATA, ResourceName::fromText("RES_A"), LANG_NEUTRAL, "replaced"});
+    table.set({RT_RCDATA, ResourceName::fromText("RES_A"), LANG_EN_US, "other language"});
+    const auto copy = ResourceTable::parse(table.serialize());
+    ASSERT_TRUE(copy.has_value());
+    ASSERT_EQ(copy->entries().size(), 3);
+    EXPECT_EQ(copy->find(RT_RCDATA, ResourceName::fromText("Res_A"))->data, "replaced");
+    EXPECT_EQ(copy->find(RT_ICON, ResourceName::fromId(7))->data, QByteArray("\0\1\2", 3));
+    EXPECT_EQ(copy->find(RT_RCDATA, ResourceName::fromId(7)), nullptr);
+    const QByteArray bytes = table.serialize();
+    EXPECT_FALSE(ResourceTable::parse(bytes.left(bytes.size() - 4)).has_value()); // cut short
+    EXPECT_FALSE(ResourceTable::parse("not a table at all").has_value());
+}
+
+} // namespace
