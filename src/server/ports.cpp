@@ -27,7 +27,12 @@ bool IsPortInUse(int port, bool localOnly) {
     }
     vantrel::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     const sockaddr_in where = address(localOnly ? INADDR_LOOPBACK : INADDR_ANY, port);
-    return !fd.valid() || ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0 ||
+    // On Linux, unlike elsewhere, a port that only has closed connections waiting out their time
+    // cannot be bound without this; a port that something listens on stays taken with it. The
+    // web server binds the same way, so it gets the port that the probe found free.
+    const int reuse = 1;
+    return !fd.valid() || ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
+           ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0 ||
            ::listen(fd.get(), 1) != 0;
 }
 

@@ -3,7 +3,7 @@
 namespace TSysKit {
 
 // True when the port is outside 0..65535 or a listening TCP socket cannot be opened on it, on
-// 127.0.0.1 when local-only, else on all interfaces. No address reuse; the socket is closed again.
+// 127.0.0.1 when local-only, else on all interfaces. The socket is closed again at once.
 bool IsPortInUse(int port, bool localOnly);
 // The first port from the first one upward that is not in use; -1 when none is free.
 int FindFreePort(int first, bool localOnly);

@@ -128,13 +128,14 @@ void sleepMs(int ms) {
     for (int signal : {SIGCHLD, SIGPIPE, SIGTERM, SIGINT, SIGHUP}) {
         ::signal(signal, SIG_DFL);
     }
+    // A session of its own: a server that signals its whole process group on the way out (the web
+    // server does) must not reach this program or the terminal it runs in.
+    ::setsid();
     if (request.lifetime == ChildLifetime::TiedToParent) {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent) {
             ::_exit(127);
         }
-    } else {
-        ::setsid();
     }
     if (directory) {
         ::chdir(directory);

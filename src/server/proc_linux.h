@@ -27,9 +27,10 @@ std::optional<std::uint64_t> ReadStartTime(Pid pid);
 // The target of /proc/<pid>/exe, empty when it cannot be read.
 QString ReadExeLink(Pid pid);
 
+// Every child runs in a session of its own.
 enum class ChildLifetime {
     TiedToParent, // gets SIGTERM from the kernel when this process dies
-    Independent,  // a session of its own; lives on after this process
+    Independent,  // lives on after this process
 };
 
 struct SpawnRequest {

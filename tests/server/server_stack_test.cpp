@@ -1,0 +1,298 @@
+#include "app_folder.h"
+#include "config/directories.h"
+#include "config/file_ops.h"
+#include "config/ini_file.h"
+#include "http_client.h"
+#include "server/ports.h"
+#include "server/process_control.h"
+#include "server/server_stack.h"
+#include "test_paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace vantrel;
+using test::AppFolder;
+using test::HttpRequest;
+
+namespace {
+
+bool isServing(const ServerStack::Report& report) {
+    return report.outcome == ServerStack::Outcome::Serving;
+}
+
+QByteArray elementText(const QByteArray& page, const QByteArray& id) {
+    const QByteArray open = "id=\"" + id + "\">";
+    const qsizetype start = page.indexOf(open);
+    if (start < 0) {
+        return "(missing)";
+    }
+    const qsizetype from = start + open.size();
+    return page.mid(from, page.indexOf('<', from) - from);
+}
+
+// Ends the stack at the end of a test whatever happened.
+struct Running {
+    ServerStack& stack;
+    ~Running() { stack.Stop(); }
+};
+
+class ListeningSocket {
+public:
+    explicit ListeningSocket(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_port = htons(static_cast<uint16_t>(port));
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int reuse = 1; // closed connections of earlier tests may still wait on the port
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        listening_ =
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0 && ::listen(fd_, 4) == 0;
+    }
+    ~ListeningSocket() { ::close(fd_); }
+    // False when another program listens there already, which takes the port just as well.
+    bool listening() const { return listening_; }
+
+private:
+    int fd_;
+    bool listening_ = false;
+};
+
+TEST(ServerStack, ServesThePhpSiteWithItsEnvironmentAndGuestBook) {
+    AppFolder app;
+    ServerStack stack(app.runme());
+    const ServerStack::Report report = stack.Start();
+    Running running{stack};
+    ASSERT_TRUE(isServing(report)) << report.message.toStdString();
+    EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join('\n').toStdString();
+    EXPECT_EQ(stack.HomeUrl(), QString("http://127.0.0.1:%1").arg(stack.WebPort));
+    EXPECT_EQ(stack.BinFolder, app.dir() + "/bin");
+    EXPECT_GE(stack.ApacheProcessIds.size(), 2);
+
+    const QByteArray home = HttpRequest(stack.WebPort, "/").body;
+    EXPECT_TRUE(elementText(home, "php-version").startsWith("8.2")) << home.toStdString();
+    const QByteArray work = QFile::encodeName(stack.WorkFolder);
+    EXPECT_EQ(elementText(home, "env-PHPRC"), work);
+    EXPECT_EQ(elementText(home, "env-SERVER_FILENAME"), QFile::encodeName(app.runme()));
+    EXPECT_EQ(elementText(home, "env-SERVER_APPNAME"), "Vantrel");
+    EXPECT_EQ(elementText(home, "env-SERVER_FILEVERSION"), "8.99");
+    EXPECT_EQ(elementText(home, "env-PHP_EXE"), QFile::encodeName(app.dir() + "/bin/apache/php"));
+    EXPECT_NE(elementText(home, "env-OS_LANGUAGE"), "");
+    EXPECT_EQ(elementText(home, "env-OPENSSL_CONF"), elementText(home, "env-SSLEAY_CONF"));
+    EXPECT_EQ(elementText(home, "mysql-port"), QByteArray::number(stack.MySqlPort));
+
+    const test::HttpReply signed_ =
+        HttpRequest(stack.WebPort, "/guestbook.php", "name=Ann&message=Hello+there");
+    EXPECT_EQ(signed_.status, 303) << signed_.body.toStdString();
+    const QByteArray book = HttpRequest(stack.WebPort, "/guestbook.php").body;
+    EXPECT_EQ(elementText(book, "engine"), "MariaDB");
+    EXPECT_TRUE(book.contains("Hello there")) << book.toStdString();
+    EXPECT_EQ(HttpRequest(stack.WebPort, "/vantrel-help/").status, 200);
+
+    stack.Stop();
+    EXPECT_EQ(test::CountProcessesBelow(app.dir()), 0);
+    EXPECT_TRUE(QFileInfo::exists(stack.WorkFolder + "/httpd.conf")); // the work directory stays
+}
+
+TEST(ServerStack, TakenPortsMoveBothServersUp) {
+    AppFolder app;
+    ListeningSocket database(3306);
+    ListeningSocket web(8080);
+    ASSERT_TRUE(database.listening() || TSysKit::IsPortInUse(3306, true));
+    ASSERT_TRUE(web.listening() || TSysKit::IsPortInUse(8080, true));
+    ServerStack stack(app.runme());
+    const ServerStack::Report report = stack.Start();
+    Running running{stack};
+    ASSERT_TRUE(isServing(report)) << report.message.toStdString();
+    EXPECT_GT(stack.MySqlPort, 3306);
+    EXPECT_GT(stack.WebPort, 8080);
+    const QByteArray home = HttpRequest(stack.WebPort, "/").body;
+    EXPECT_EQ(elementText(home, "mysql-port"), QByteArray::number(stack.MySqlPort));
+    EXPECT_EQ(TSysKit::IniRead(stack.MyIniFile, "mysqld", "port"), QString::number(stack.MySqlPort));
+    EXPECT_EQ(elementText(HttpRequest(stack.WebPort, "/guestbook.php").body, "engine"), "MariaDB");
+}
+
+TEST(ServerStack, OneInstancePerFolderAndFoldersSideBySide) {
+    AppFolder app;
+    const QString other = app.copyTo("other");
+    ServerStack first(app.runme());
+    ASSERT_TRUE(isServing(first.Start()));
+    Running running{first};
+    const int processes = test::CountProcessesBelow(app.dir());
+    const QDateTime configTime = QFileInfo(first.Settings().ConfigIniFile()).lastModified();
+
+    ServerStack second(app.runme());
+    const ServerStack::Report again = second.Start();
+    EXPECT_EQ(again.outcome, ServerStack::Outcome::AlreadyRunning);
+    EXPECT_EQ(again.message, "An instance of this application is already running!");
+    EXPECT_EQ(test::CountProcessesBelow(app.dir()), processes);
+    EXPECT_EQ(QFileInfo(first.Settings().ConfigIniFile()).lastModified(), configTime);
+    EXPECT_EQ(HttpRequest(first.WebPort, "/").status, 200);
+
+    ServerStack beside(other + "/runme");
+    ASSERT_TRUE(isServing(beside.Start()));
+    Running alsoRunning{beside};
+    EXPECT_NE(beside.WebPort, first.WebPort);
+    EXPECT_NE(beside.MySqlPort, first.MySqlPort);
+    EXPECT_NE(beside.WorkFolder, first.WorkFolder);
+    EXPECT_EQ(HttpRequest(beside.WebPort, "/").status, 200);
+    EXPECT_EQ(HttpRequest(first.WebPort, "/").status, 200);
+}
+
+// A bare web server from the given binary on a free port, as a leftover of another run would be.
+TSysKit::ProcessId startBareApache(const QString& binary, const QString& folder) {
+    const int port = TSysKit::FindFreePort(24000 + (::getpid() % 1000) * 7, true);
+    const QString conf = folder + "/bare.conf";
+    test::WriteAll(conf,
+                   QString("ServerRoot \"%1\"\nListen 127.0.0.1:%2\nPidFile \"%3/bare.pid\"\n"
+                           "ErrorLog \"%3/bare.log\"\nLoadModule mpm_prefork_module %4/mod_mpm_prefork.so\n"
+                           "LoadModule authz_core_module %4/mod_authz_core.so\n")
+                       .arg(folder)
+                       .arg(port)
+                       .arg(folder, QDir(VANTREL_TEST_APP).filePath("bin/apache/modules"))
+                       .toUtf8());
+    const TSysKit::ProcessId id = TSysKit::RunProgram(binary, {"-f", conf, "-DFOREGROUND"}, {}, 0,
+                                                      TSysKit::ChildLifetime::TiedToParent);
+    for (int i = 0; i < 100 && !TSysKit::AcceptsConnections(port); ++i) {
+        QThread::msleep(50);
+    }
+    return id;
+}
+
+TEST(ServerStack, StaleServersOfThisInstallationOnlyAreEnded) {
+    AppFolder app;
+    const QString other = app.copyTo("other");
+    QTemporaryDir scratch;
+    const TSysKit::ProcessId stale = startBareApache(app.dir() + "/bin/apache/apache", scratch.path());
+    const TSysKit::ProcessId foreign = startBareApache(other + "/bin/apache/apache", scratch.path() + "/..");
+    QDir().mkpath(scratch.filePath("system"));
+    const TSysKit::ProcessId system = startBareApache("/usr/sbin/apache2", scratch.filePath("system"));
+    ASSERT_TRUE(stale && foreign && system);
+    ASSERT_TRUE(TSysKit::FindProcessesByPath(app.dir() + "/bin/apache/apache").contains(stale));
+
+    ServerStack stack(app.runme());
+    ASSERT_TRUE(isServing(stack.Start()));
+    Running running{stack};
+    EXPECT_FALSE(TSysKit::ProcessExists(stale));
+    const TSysKit::TCardinalArray now = TSysKit::FindProcessesByPath(app.dir() + "/bin/apache/apache");
+    EXPECT_TRUE(now.contains(stack.ApacheProcessId));
+    for (const auto id : now) {
+        EXPECT_EQ(id == stack.ApacheProcessId || TSysKit::ParentProcessId(id) == stack.ApacheProcessId, true);
+    }
+    EXPECT_TRUE(TSysKit::ProcessExists(foreign));
+    EXPECT_TRUE(TSysKit::ProcessExists(system));
+    for (const auto id : {foreign, system}) {
+        for (const auto child : TSysKit::ListDescendants(id)) {
+            TSysKit::KillProcess(child);
+        }
+        TSysKit::KillProcess(id);
+    }
+}
+
+TEST(ServerStack, WebServerThatCannotStartIsReported) {
+    AppFolder app;
+    test::WriteAll(app.dir() + "/bin/apache/httpd.conf", "ThisIsNoDirective\n");
+    ServerStack stack(app.runme());
+    const ServerStack::Report report = stack.Start();
+    Running running{stack};
+    EXPECT_EQ(report.outcome, ServerStack::Outcome::WebServerFailed);
+    EXPECT_EQ(report.message, "The web server could not be started. Its error log is " + stack.WorkFolder +
+                                  "/apache-error.log");
+}
+
+TEST(ServerStack, WithoutDatabaseFilesOnlyTheWebServerRuns) {
+    AppFolder app;
+    TSysKit::ShellDelete(app.dir() + "/data");
+    ServerStack stack(app.runme());
+    ASSERT_TRUE(isServing(stack.Start()));
+    Running running{stack};
+    EXPECT_EQ(stack.MySqlPort, 0);
+    EXPECT_EQ(stack.MySqlProcessId, 0u);
+    const QByteArray home = HttpRequest(stack.WebPort, "/").body;
+    EXPECT_EQ(elementText(home, "mysql-port"), "0");
+    HttpRequest(stack.WebPort, "/guestbook.php", "name=Bo&message=Stored+in+SQLite");
+    const QByteArray book = HttpRequest(stack.WebPort, "/guestbook.php").body;
+    EXPECT_EQ(elementText(book, "engine"), "SQLite");
+    EXPECT_TRUE(book.contains("Stored in SQLite"));
+}
+
+// The folder on a read-only medium, in a mount namespace of a child process: the server tree and
+// the database files run from copies in the work directory, and the site is copied unless the
+// settings say not to.
+TEST(ServerStack, ReadOnlyMediumRunsFromTheWorkDirectory) {
+    AppFolder app;
+    const QByteArray folder = QFile::encodeName(app.dir());
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(results[0]);
+        QByteArray out;
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            out = "no mount namespace";
+        } else {
+            ServerStack stack(app.runme());
+            const ServerStack::Report report = stack.Start();
+            const QString work = stack.WorkFolder;
+            out += "outcome=" + QByteArray::number(int(report.outcome)) + "\n";
+            out += "bin=" + QFile::encodeName(stack.BinFolder) + "\n";
+            out += "apache=" + QFile::encodeName(TSysKit::GetProcessExePath(stack.ApacheProcessId)) + "\n";
+            out +=
+                "datadir=" + QFile::encodeName(TSysKit::IniRead(stack.MyIniFile, "mysqld", "datadir")) + "\n";
+            out += "www=" + QByteArray(TSysKit::FileExists(work + "/www/index.php") ? "copied" : "missing") +
+                   "\n";
+            out +=
+                "serving=" + QByteArray::number(HttpRequest(stack.WebPort, "/guestbook.php").status) + "\n";
+            const bool servesCopy =
+                test::ReadAll(work + "/httpd.conf").contains(QFile::encodeName(work + "/www"));
+            out += QByteArray("docroot=") + (servesCopy ? "copy" : "other") + "\n";
+            stack.Settings().WriteConfig("copyfilestoharddisk", "0");
+            stack.RenderHttpdConf();
+            out +=
+                "docroot0=" +
+                QByteArray(test::ReadAll(work + "/httpd.conf").contains("DocumentRoot \"" + folder + "/www\"")
+                               ? "app"
+                               : "other") +
+                "\n";
+            stack.Stop();
+        }
+        [[maybe_unused]] const ssize_t written =
+            ::write(results[1], out.constData(), static_cast<size_t>(out.size()));
+        ::_exit(0);
+    }
+    ::close(results[1]);
+    QByteArray out;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(results[0], buffer, sizeof buffer)) > 0) {
+        out.append(buffer, got);
+    }
+    ::close(results[0]);
+    ::waitpid(child, nullptr, 0);
+
+    const QString work = TSysKit::WorkDirOf(app.runme());
+    const QByteArray expected = "outcome=0\nbin=" + QFile::encodeName(work + "/bin") +
+                                "\napache=" + QFile::encodeName(work + "/bin/apache/apache") +
+                                "\ndatadir=" + QFile::encodeName(work + "/data") +
+                                "\nwww=copied\nserving=200\ndocroot=copy\n" + "docroot0=app\n";
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(test::CountProcessesBelow(work), 0);
+}
+
+} // namespace
