@@ -121,7 +121,17 @@ void sleepMs(int ms) {
 
 // In the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void execChild(const SpawnRequest& request, const char* program, char* const* argv,
-                            char* const* envp, const char* directory, pid_t parent, int errorPipe) {
+                            char* const* envp, const char* directory, pid_t parent, int errorPipe, int input,
+                            int output) {
+    // Nothing reads this program's input for the child; a server's output goes to its log, so
+    // that a reader of ours that has gone away cannot end it with SIGPIPE.
+    if (input >= 0) {
+        ::dup2(input, STDIN_FILENO);
+    }
+    if (output >= 0) {
+        ::dup2(output, STDOUT_FILENO);
+        ::dup2(output, STDERR_FILENO);
+    }
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -248,6 +258,12 @@ Pid Spawn(const SpawnRequest& request) {
     }
     UniqueFd readEnd(pipeEnds[0]);
     UniqueFd writeEnd(pipeEnds[1]);
+    UniqueFd input(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    UniqueFd output;
+    if (!request.outputFile.isEmpty()) {
+        output.reset(::open(QFile::encodeName(request.outputFile).constData(),
+                            O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+    }
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child < 0) {
@@ -255,7 +271,8 @@ Pid Spawn(const SpawnRequest& request) {
     }
     if (child == 0) {
         execChild(request, program.constData(), argv.data(), envp.data(),
-                  directory.isEmpty() ? nullptr : directory.constData(), parent, writeEnd.get());
+                  directory.isEmpty() ? nullptr : directory.constData(), parent, writeEnd.get(), input.get(),
+                  output.get());
     }
     rememberChild(child);
     writeEnd.reset();

@@ -39,6 +39,7 @@ struct SpawnRequest {
     QString workingDirectory;               // empty: inherit
     std::vector<QByteArray> environmentSet; // "NAME=value" entries that replace or join the environment
     ChildLifetime lifetime = ChildLifetime::Independent;
+    QString outputFile; // standard output and error appended there; empty: inherit
 };
 
 // Starts the program; 0 when it could not be executed. The child is reaped when it ends.

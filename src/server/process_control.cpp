@@ -50,7 +50,7 @@ bool isLive(const std::optional<ProcStatus>& status) {
 
 ProcessId RunProgram(const QString& program, const QStringList& arguments, const QString& directory,
                      std::uint16_t showState, ChildLifetime lifetime,
-                     const std::vector<QByteArray>& extraEnvironment) {
+                     const std::vector<QByteArray>& extraEnvironment, const QString& outputFile) {
     SpawnRequest request;
     request.program = QString(program).remove(QLatin1Char('"'));
     request.arguments = arguments;
@@ -58,6 +58,7 @@ ProcessId RunProgram(const QString& program, const QStringList& arguments, const
     request.environmentSet = extraEnvironment;
     request.environmentSet.push_back(QByteArray(ShowStateVariable) + '=' + QByteArray::number(showState));
     request.lifetime = lifetime;
+    request.outputFile = outputFile;
     const ProcessId id = Spawn(request);
     if (id) {
         remember(id);

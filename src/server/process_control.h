@@ -19,11 +19,12 @@ using TCardinalArray = QList<ProcessId>;
 using vantrel::platform::ChildLifetime;
 
 // Starts the program with the arguments; the child finds the show state in its environment, with
-// the extra "NAME=value" entries. A working directory that does not exist is ignored. Gives 0 when
-// the program cannot be started.
+// the extra "NAME=value" entries. Its standard input is empty; its output goes where this
+// program's goes, or is appended to the output file. A working directory that does not exist is
+// ignored. Gives 0 when the program cannot be started.
 ProcessId RunProgram(const QString& program, const QStringList& arguments, const QString& directory,
                      std::uint16_t showState, ChildLifetime lifetime = ChildLifetime::Independent,
-                     const std::vector<QByteArray>& extraEnvironment = {});
+                     const std::vector<QByteArray>& extraEnvironment = {}, const QString& outputFile = {});
 
 enum class WaitResult { Ended, NotStarted, TimedOut };
 // RunProgram, then waits until the process has ended, or until the limit has passed (the

@@ -54,6 +54,15 @@ bool ServerStack::onCdRom() const {
     return TSysKit::IsCdRomDrive(QFileInfo(executable_).path());
 }
 
+// The templates name the same files.
+QString ServerStack::webServerLog() const {
+    return workDir() + QStringLiteral("/apache-error.log");
+}
+
+QString ServerStack::databaseServerLog() const {
+    return workDir() + QStringLiteral("/mysql-error.log");
+}
+
 QString ServerStack::ApplicationTitle() const {
     const QString title = settings_.ReadConfig(QStringLiteral("title")).trimmed();
     return title.isEmpty() ? QString::fromLatin1(ProductName) : title;
@@ -98,17 +107,17 @@ ServerStack::Report ServerStack::Start() {
     // Only the rendered php.ini counts, not the system's own PHP settings folder.
     ApacheProcessId = TSysKit::RunProgram(
         ApacheExe, {QStringLiteral("-f"), HttpdConfFile, QStringLiteral("-DFOREGROUND")}, {},
-        TSysKit::SW_HIDE, TSysKit::ChildLifetime::TiedToParent, {"PHP_INI_SCAN_DIR="});
+        TSysKit::SW_HIDE, TSysKit::ChildLifetime::TiedToParent, {"PHP_INI_SCAN_DIR="}, webServerLog());
     if (!waitUntilServing(ApacheProcessId, WebPort)) {
         report.outcome = Outcome::WebServerFailed;
-        report.message = QStringLiteral("The web server could not be started. Its error log is %1")
-                             .arg(WorkFolder + QStringLiteral("/apache-error.log"));
+        report.message =
+            QStringLiteral("The web server could not be started. Its error log is %1").arg(webServerLog());
         return report;
     }
     ApacheProcessIds = TSysKit::FindProcessesByPath(ApacheExe);
     if (MySqlProcessId && !waitUntilServing(MySqlProcessId, MySqlPort)) {
         report.warnings.append(QStringLiteral("The database server could not be started. Its error log is %1")
-                                   .arg(WorkFolder + QStringLiteral("/mysql-error.log")));
+                                   .arg(databaseServerLog()));
     }
     return report;
 }
@@ -142,7 +151,7 @@ void ServerStack::startDatabaseServer() {
         {QStringLiteral("--defaults-file=%1").arg(MyIniFile), QStringLiteral("--port=%1").arg(MySqlPort),
          QStringLiteral("--innodb"), QStringLiteral("--language=%1").arg(BinFolder + "/mysql/share/english"),
          QStringLiteral("--user=root")},
-        {}, TSysKit::SW_HIDE, TSysKit::ChildLifetime::TiedToParent);
+        {}, TSysKit::SW_HIDE, TSysKit::ChildLifetime::TiedToParent, {}, databaseServerLog());
 }
 
 bool ServerStack::waitUntilServing(ProcessId id, int port) {
@@ -239,8 +248,7 @@ QString ServerStack::WriteMyIni() {
                           quoted(work + QStringLiteral("/mysql.sock")));
         TSysKit::IniWrite(output, section, QStringLiteral("pid-file"),
                           quoted(work + QStringLiteral("/mysqld.pid")));
-        TSysKit::IniWrite(output, section, QStringLiteral("log-error"),
-                          quoted(work + QStringLiteral("/mysql-error.log")));
+        TSysKit::IniWrite(output, section, QStringLiteral("log-error"), quoted(databaseServerLog()));
         TSysKit::IniWrite(output, section, QStringLiteral("skip-name-resolve"), QStringLiteral("1"));
         TSysKit::IniWrite(output, section, QStringLiteral("innodb_log_file_size"), QStringLiteral("8M"));
         if (onCdRom()) {

@@ -73,6 +73,8 @@ private:
     QString appPath() const;
     QString workDir() const;
     bool onCdRom() const;
+    QString webServerLog() const;
+    QString databaseServerLog() const;
     void setEnvironment();
     void setServerPaths();
     void startDatabaseServer();
