@@ -10,8 +10,8 @@
 #include <QThread>
 
 #include <csignal>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace vantrel;
 using test::AppFolder;
@@ -27,7 +27,8 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("VANTREL_SHOW_STATE");
         if (::geteuid() == 0) {
-            environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1"); // the web view refuses its sandbox as root
+            environment.insert("QTWEBENGINE_DISABLE_SANDBOX",
+                               "1"); // the web view refuses its sandbox as root
         }
         start.setProcessEnvironment(environment);
         start.start(app.runme(), {});
@@ -127,8 +128,10 @@ TEST(Program, ServersOfAKilledProgramEndAndKeepTheirData) {
     {
         Program program(app);
         ASSERT_NE(program.port, 0);
-        EXPECT_EQ(test::HttpRequest(program.port, "/guestbook.php", "name=Kim&message=Written+before+the+kill").status,
-                  303);
+        EXPECT_EQ(
+            test::HttpRequest(program.port, "/guestbook.php", "name=Kim&message=Written+before+the+kill")
+                .status,
+            303);
         ::kill(static_cast<pid_t>(program.id), SIGKILL);
         ASSERT_TRUE(program.allEnded());
     }

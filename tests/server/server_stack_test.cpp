@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -100,6 +101,26 @@ TEST(ServerStack, ServesThePhpSiteWithItsEnvironmentAndGuestBook) {
     EXPECT_EQ(elementText(book, "engine"), "MariaDB");
     EXPECT_TRUE(book.contains("Hello there")) << book.toStdString();
     EXPECT_EQ(HttpRequest(stack.WebPort, "/vantrel-help/").status, 200);
+
+    // The password-less root account answers on the socket in the work directory only, not on TCP.
+    auto connectAsRoot = [&](const QString& host, const QString& socket) {
+        QProcess php;
+        php.start(
+            app.dir() + "/bin/apache/php",
+            {"-n", "-d", "extension_dir=" + app.dir() + "/bin/php/ext", "-d", "extension=mysqlnd", "-d",
+             "extension=mysqli", "-r",
+             QString(
+                 "mysqli_report(MYSQLI_REPORT_OFF); $c = @new mysqli('%1', 'root', '', 'vantrel', %2, '%3');"
+                 "echo $c->connect_errno;")
+                 .arg(host)
+                 .arg(stack.MySqlPort)
+                 .arg(socket)});
+        php.waitForFinished(20000);
+        return php.readAllStandardOutput().trimmed();
+    };
+    EXPECT_EQ(connectAsRoot("localhost", stack.WorkFolder + "/mysql.sock"), "0");
+    // 1130: this host may not connect; 1045: access denied.
+    EXPECT_THAT(connectAsRoot("127.0.0.1", ""), testing::AnyOf(testing::Eq("1130"), testing::Eq("1045")));
 
     stack.Stop();
     EXPECT_EQ(test::CountProcessesBelow(app.dir()), 0);
