@@ -3,6 +3,7 @@
 #include "config/file_ops.h"
 #include "config/ini_file.h"
 #include "http_client.h"
+#include "listening_socket.h"
 #include "server/ports.h"
 #include "server/process_control.h"
 #include "server/server_stack.h"
@@ -27,6 +28,7 @@
 using namespace vantrel;
 using test::AppFolder;
 using test::HttpRequest;
+using test::ListeningSocket;
 
 namespace {
 
@@ -48,27 +50,6 @@ QByteArray elementText(const QByteArray& page, const QByteArray& id) {
 struct Running {
     ServerStack& stack;
     ~Running() { stack.Stop(); }
-};
-
-class ListeningSocket {
-public:
-    explicit ListeningSocket(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in where{};
-        where.sin_family = AF_INET;
-        where.sin_port = htons(static_cast<uint16_t>(port));
-        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const int reuse = 1; // closed connections of earlier tests may still wait on the port
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-        listening_ =
-            ::bind(fd_, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0 && ::listen(fd_, 4) == 0;
-    }
-    ~ListeningSocket() { ::close(fd_); }
-    // False when another program listens there already, which takes the port just as well.
-    bool listening() const { return listening_; }
-
-private:
-    int fd_;
-    bool listening_ = false;
 };
 
 TEST(ServerStack, ServesThePhpSiteWithItsEnvironmentAndGuestBook) {

@@ -1,6 +1,7 @@
 #include "config/directories.h"
 #include "config/file_ops.h"
 #include "config/ini_file.h"
+#include "listening_socket.h"
 #include "server/ports.h"
 #include "server/server_stack.h"
 #include "server/templates.h"
@@ -9,10 +10,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,29 +110,11 @@ TEST_F(RenderTest, MyIniChangesOnlyItsOwnKeys) {
         ReadAll(myIni).contains("datadir=\"" + QFile::encodeName(dir.filePath("app/data")) + "\"\r\n"));
 }
 
-class Listener {
-public:
-    explicit Listener(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in where{};
-        where.sin_family = AF_INET;
-        where.sin_port = htons(static_cast<uint16_t>(port));
-        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        listening_ =
-            ::bind(fd_, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0 && ::listen(fd_, 1) == 0;
-    }
-    ~Listener() { ::close(fd_); }
-    bool listening() const { return listening_; }
-
-private:
-    int fd_;
-    bool listening_ = false;
-};
-
 TEST(Ports, TakenPortsMoveTheSearchUp) {
     const int free = TSysKit::FindFreePort(20000, true);
     ASSERT_GT(free, 0);
     EXPECT_EQ(TSysKit::FindFreePort(free, true), free);
-    Listener taken(free);
+    test::ListeningSocket taken(free);
     ASSERT_TRUE(taken.listening());
     EXPECT_TRUE(TSysKit::IsPortInUse(free, true));
     EXPECT_TRUE(TSysKit::IsPortInUse(free, false)); // all interfaces include the loopback
@@ -146,7 +126,7 @@ TEST(Ports, TakenPortsMoveTheSearchUp) {
 }
 
 TEST(Ports, LastPortTakenGivesNone) {
-    Listener last(65535);
+    test::ListeningSocket last(65535);
     if (!last.listening()) {
         ASSERT_TRUE(TSysKit::IsPortInUse(65535, true)); // someone else has it
     }
