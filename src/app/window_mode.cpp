@@ -2,8 +2,10 @@
 
 #include "../server/termination_signals.h"
 #include "../shell/main_form.h"
+#include "../shell/program_icon.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <csignal>
 
@@ -16,13 +18,21 @@ int RunWindowMode(int& argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    QApplication::setWindowIcon(ProgramIcon());
     QApplication::setQuitOnLastWindowClosed(false);
 
     TfrmMain form;
     TerminationSignals terminations;
     QObject::connect(&terminations, &TerminationSignals::received, &form, [&form] { form.ShutDown(); });
-    form.FormCreate();
-    form.showMaximized();
+    if (form.FormCreate()) {
+        // Without a window manager nothing maximises; the screen's free area is the same.
+        if (const QScreen* screen = form.screen()) {
+            form.setGeometry(screen->availableGeometry());
+        }
+        form.showMaximized();
+        form.raise();
+        form.activateWindow();
+    }
     return QApplication::exec();
 }
 

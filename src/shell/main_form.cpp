@@ -1,35 +1,62 @@
 #include "main_form.h"
 
 #include "../config/errors.h"
+#include "../config/file_ops.h"
+#include "../config/ini_file.h"
 #include "../server/process_control.h"
+#include "../server/show_state.h"
+#include "flat_toolbar.h"
+#include "status_bar.h"
+#include "web_page.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
 #include <QWebEngineView>
 
 namespace vantrel {
 
+bool TfrmMain::ScriptErrorsSilent = true;
+
+namespace {
+
+// 6000 + hidden or minimised show commands: the relaunch of a hidden or minimised start.
+bool isHiddenOrMinimisedStart(std::uint16_t state) {
+    return state == 6000 || state == 6002 || state == 6006 || state == 6007;
+}
+
+} // namespace
+
 TfrmMain::TfrmMain(QWidget* parent)
-    : QMainWindow(parent), stack_({}, [] { QCoreApplication::processEvents(); }),
-      WebBrowser1(new QWebEngineView(this)) {
+    : TBrowserWindow(parent), stack_({}, [] { QCoreApplication::processEvents(); }),
+      tmrCloseSplash(new QTimer(this)) {
     setObjectName(QStringLiteral("frmMain"));
-    setCentralWidget(WebBrowser1);
-    resize(1024, 720);
+    setWindowIcon(QApplication::windowIcon());
+    // The splash stays until the first page has completely loaded.
+    tmrCloseSplash->setInterval(1);
+    connect(tmrCloseSplash, &QTimer::timeout, this, [this] {
+        if (pageLoaded_) {
+            tmrCloseSplash->stop();
+            TSysKit::KillProcess(stack_.SplashProcessId);
+        }
+    });
 }
 
 void TfrmMain::showStartError(const QString& text) {
-    QMessageBox::critical(isVisible() ? this : nullptr, QApplication::applicationName(), text);
+    QMessageBox::critical(isVisible() ? this : nullptr, ApplicationTitle(), text);
 }
 
-void TfrmMain::FormCreate() {
+bool TfrmMain::FormCreate() {
     ServerStack::Report report;
     try {
         report = stack_.Start();
     } catch (const Exception& error) {
         // Shown like any other unhandled error; the window comes up as far as it was prepared.
         QMessageBox::critical(nullptr, QStringLiteral("Error"), error.message());
-        return;
+        return true;
     }
     switch (report.outcome) {
     case ServerStack::Outcome::AlreadyRunning:
@@ -42,16 +69,70 @@ void TfrmMain::FormCreate() {
     case ServerStack::Outcome::Serving:
         break;
     }
-    const QString title = stack_.ApplicationTitle();
-    QApplication::setApplicationName(title);
-    setWindowTitle(title);
+    SetApplicationTitle(stack_.ApplicationTitle());
+    QApplication::setApplicationDisplayName(ApplicationTitle());
+    setWindowTitle(ApplicationTitle());
     for (const QString& warning : report.warnings) {
         showStartError(warning);
     }
-    WebBrowser1->load(QUrl(stack_.HomeUrl()));
+    return handOver();
+}
+
+// The site goes to this window: favorites, options, the home page, the start-up show state.
+bool TfrmMain::handOver() {
+    auto* page = new TWebPage(ProgramProfile(stack_.WorkFolder), WebBrowser1);
+    AttachPage(page);
+    connect(page, &QWebEnginePage::loadFinished, this, [this] { pageLoaded_ = true; });
+    HomeUrl = stack_.HomeUrl();
+
+    BuildFavoritesMenu();
+    ScriptErrorsSilent = IsFlagOn(TSysKit::IniReadIfExists(stack_.BinFolder + QStringLiteral("/Browser.ini"),
+                                                           QStringLiteral("Other"),
+                                                           QStringLiteral("DisableJavaScriptErrorDialogs")));
+    page->setSilent(ScriptErrorsSilent);
+    applyOptions();
+
+    cboAddress->setEditText(HomeUrl);
+    NavigateTo(cboAddress->currentText());
+    if (IsFlagOn(stack_.Settings().ReadConfig(QStringLiteral("fullscreen")))) {
+        EnterFullScreen();
+    }
+
+    bool show = true;
+    if (isHiddenOrMinimisedStart(TSysKit::StartupShowState())) {
+        if (TrayIconOption) {
+            show = false; // the tray icon comes with its own part of the program
+        } else {
+            setWindowState(windowState() | Qt::WindowMinimized);
+        }
+        TSysKit::KillProcess(stack_.SplashProcessId);
+        stack_.SplashProcessId = 0;
+    }
+    if (stack_.SplashProcessId && TSysKit::ProcessExists(stack_.SplashProcessId)) {
+        tmrCloseSplash->start();
+    }
+    StartupDone = true;
+    return show;
+}
+
+void TfrmMain::applyOptions() {
+    if (IsFlagOn(stack_.Settings().ReadConfig(QStringLiteral("brand")))) {
+        tlbToolbar->showItemsBefore(6);
+        tlbToolbar->autoSize();
+    }
+    btnHome->setToolTip(QStringLiteral("http://127.0.0.1:%1 (Alt+Home)").arg(stack_.WebPort));
+    TrayIconOption = stack_.Settings().ConfigFlag(QStringLiteral("trayicon"));
+    ToolbarOption = stack_.Settings().ConfigFlag(QStringLiteral("toolbar"));
+    StatusbarOption = stack_.Settings().ConfigFlag(QStringLiteral("statusbar"));
+    CoolBar1->setVisible(ToolbarOption);
+    StatusBar1->setVisible(StatusbarOption);
 }
 
 void TfrmMain::FormDestroy() {
+    if (isVisible()) {
+        hide();
+        QCoreApplication::processEvents();
+    }
     stack_.Stop();
     TSysKit::KillSelf();
 }
@@ -66,7 +147,10 @@ void TfrmMain::ShutDown() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
-    hide();
+    ShutDown();
+}
+
+void TfrmMain::WebViewCloseRequested() {
     ShutDown();
 }
 

@@ -1,0 +1,138 @@
+#include "page_commands.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace TSysKit {
+namespace {
+
+bool hasPage(QWebEngineView* view) {
+    return view && !view->url().isEmpty();
+}
+
+// One printer for the program, so that the page setup holds for every later print.
+QPrinter& sharedPrinter() {
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+// The web view prints in the background; the dialogs need the pages at once.
+void printAndWait(QWebEngineView* view, QPrinter* printer) {
+    QEventLoop loop;
+    QObject::connect(view, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
+    view->print(printer);
+    loop.exec();
+}
+
+} // namespace
+
+void WebSaveAs(QWebEngineView* view) {
+    if (!hasPage(view)) {
+        return;
+    }
+    QString name = view->title().isEmpty() ? QStringLiteral("page") : view->title();
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getSaveFileName(view->window(), QStringLiteral("Save Web Page"),
+                                                      QDir(folder).filePath(name + QStringLiteral(".html")),
+                                                      QStringLiteral("Web Page, complete (*.html *.htm)"));
+    if (!path.isEmpty()) {
+        view->page()->save(path, QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
+    }
+}
+
+void WebPageSetup(QWebEngineView* view) {
+    QPageSetupDialog dialog(&sharedPrinter(), view ? view->window() : nullptr);
+    dialog.exec();
+}
+
+void WebPrint(QWebEngineView* view) {
+    if (!hasPage(view)) {
+        return;
+    }
+    QPrintDialog dialog(&sharedPrinter(), view->window());
+    if (dialog.exec() == QDialog::Accepted) {
+        printAndWait(view, &sharedPrinter());
+    }
+}
+
+void WebPrintPreview(QWebEngineView* view) {
+    if (!hasPage(view)) {
+        return;
+    }
+    QPrintPreviewDialog preview(&sharedPrinter(), view->window());
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [view](QPrinter* printer) { printAndWait(view, printer); });
+    preview.exec();
+}
+
+void WebFind(QWebEngineView* view) {
+    if (!hasPage(view)) {
+        return;
+    }
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(view->window(), QStringLiteral("Find"), QStringLiteral("Find what:"),
+                              QLineEdit::Normal, view->page()->selectedText(), &ok);
+    if (ok) {
+        view->page()->findText(text);
+    }
+}
+
+void WebViewSource(QWebEngineView* view) {
+    if (!hasPage(view)) {
+        return;
+    }
+    auto* source = new QWebEngineView(view->page()->profile());
+    source->setAttribute(Qt::WA_DeleteOnClose);
+    source->setWindowTitle(QStringLiteral("Source of %1").arg(view->url().toString()));
+    source->resize(800, 600);
+    source->load(QUrl(QStringLiteral("view-source:") + view->url().toString()));
+    source->show();
+}
+
+void WebInternetOptions(QWebEngineView* view) {
+    if (!view) {
+        return;
+    }
+    QWebEngineProfile* profile = view->page()->profile();
+    QDialog dialog(view->window());
+    dialog.setWindowTitle(QStringLiteral("Internet Options"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* done = new QLabel(&dialog);
+    auto* cookies = new QPushButton(QStringLiteral("Delete &cookies"), &dialog);
+    auto* cache = new QPushButton(QStringLiteral("Delete &temporary files"), &dialog);
+    QObject::connect(cookies, &QPushButton::clicked, &dialog, [profile, done] {
+        profile->cookieStore()->deleteAllCookies();
+        done->setText(QStringLiteral("The cookies were deleted."));
+    });
+    QObject::connect(cache, &QPushButton::clicked, &dialog, [profile, done] {
+        profile->clearHttpCache();
+        done->setText(QStringLiteral("The temporary files were deleted."));
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(new QLabel(QStringLiteral("Browsing data of this application"), &dialog));
+    layout->addWidget(cookies);
+    layout->addWidget(cache);
+    layout->addWidget(done);
+    layout->addWidget(buttons);
+    dialog.exec();
+}
+
+} // namespace TSysKit

@@ -1,0 +1,16 @@
+#pragma once
+
+class QWebEngineView;
+
+// What the page menu does with a window's page, through the web view and Qt's dialogs.
+namespace TSysKit {
+
+void WebSaveAs(QWebEngineView* view);
+void WebPageSetup(QWebEngineView* view);
+void WebPrint(QWebEngineView* view);
+void WebPrintPreview(QWebEngineView* view);
+void WebFind(QWebEngineView* view);
+void WebViewSource(QWebEngineView* view);
+void WebInternetOptions(QWebEngineView* view);
+
+} // namespace TSysKit

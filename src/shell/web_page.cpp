@@ -1,0 +1,78 @@
+#include "web_page.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+
+namespace vantrel {
+namespace {
+
+void onDownloadRequested(QWebEngineDownloadRequest* download) {
+    if (!download->isSavePageDownload()) {
+        const QString suggested = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+        const QString path =
+            QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Save As"), suggested);
+        if (path.isEmpty()) {
+            download->cancel();
+            return;
+        }
+        download->setDownloadDirectory(QFileInfo(path).path());
+        download->setDownloadFileName(QFileInfo(path).fileName());
+    }
+    const QString name = download->downloadFileName();
+    QObject::connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, download, [download, name] {
+        const qint64 total = download->totalBytes();
+        emit TDownloads::instance().statusText(
+            total > 0
+                ? QStringLiteral("Downloading %1: %2%").arg(name).arg(download->receivedBytes() * 100 / total)
+                : QStringLiteral("Downloading %1: %2 bytes").arg(name).arg(download->receivedBytes()));
+    });
+    QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, download, [download, name] {
+        emit TDownloads::instance().statusText(
+            download->state() == QWebEngineDownloadRequest::DownloadCompleted
+                ? QStringLiteral("Downloaded %1").arg(QDir(download->downloadDirectory()).filePath(name))
+                : QStringLiteral("Download of %1 failed: %2").arg(name, download->interruptReasonString()));
+    });
+    download->accept();
+}
+
+} // namespace
+
+QWebEngineProfile* ProgramProfile(const QString& workDir) {
+    static QWebEngineProfile* profile = nullptr;
+    if (!profile) {
+        profile = new QWebEngineProfile(QStringLiteral("vantrel"), qApp);
+        profile->setPersistentStoragePath(workDir + QStringLiteral("/webengine"));
+        profile->setCachePath(workDir + QStringLiteral("/webengine-cache"));
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+        profile->setDownloadPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+        QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, onDownloadRequested);
+    }
+    return profile;
+}
+
+TWebPage::TWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+
+void TWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                        const QString& source) {
+    if (silent_ || level != ErrorMessageLevel || !message.startsWith(QLatin1String("Uncaught"))) {
+        return;
+    }
+    QWidget* owner = QApplication::activeWindow();
+    QMessageBox::warning(owner, QStringLiteral("Script Error"),
+                         QStringLiteral("An error has occurred in the script on this page.\n\n"
+                                        "Line: %1\nError: %2\nURL: %3")
+                             .arg(line)
+                             .arg(message, source));
+}
+
+TDownloads& TDownloads::instance() {
+    static TDownloads downloads;
+    return downloads;
+}
+
+} // namespace vantrel
