@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -67,11 +68,7 @@ TBrowserWindow::TBrowserWindow(QWidget* parent) : QMainWindow(parent) {
 
     connect(&TDownloads::instance(), &TDownloads::statusText, this,
             [this](const QString& text) { StatusBar1->setText(0, text); });
-    connect(qApp, &QApplication::focusChanged, this, [this] {
-        const bool editing = FocusInEditControl();
-        actBack2->setEnabled(!editing);
-        actForward2->setEnabled(!editing);
-    });
+    connect(qApp, &QApplication::focusChanged, this, &TBrowserWindow::updateEditKeys);
 }
 
 void TBrowserWindow::createBandBar() {
@@ -247,9 +244,11 @@ void TBrowserWindow::AttachPage(TWebPage* page) {
         actStop->setEnabled(true);
         updateCommandState();
     });
-    connect(page, &QWebEnginePage::loadFinished, this, [this] {
+    connect(page, &QWebEnginePage::loadFinished, this, [this, page] {
         actStop->setEnabled(false);
         updateCommandState();
+        // A page with the same title as the one before reports no title change.
+        WebBrowser1TitleChange(page->title());
     });
     connect(page, &QWebEnginePage::urlChanged, this, &TBrowserWindow::updateCommandState);
     connect(page, &QWebEnginePage::windowCloseRequested, this, &TBrowserWindow::WebViewCloseRequested);
@@ -284,8 +283,9 @@ void TBrowserWindow::FormResize() {
     tlbGo->move(pnlToolbar->width() - tlbGo->width() - 4, (pnlToolbar->height() - tlbGo->height()) / 2);
     const int addressLeft = tlbToolbar->x() + tlbToolbar->width() + 8;
     const int addressHeight = cboAddress->sizeHint().height();
+    // The formula has no lower bound; a widget cannot be narrower than nothing.
     cboAddress->setGeometry(addressLeft, (pnlToolbar->height() - addressHeight) / 2,
-                            tlbGo->x() - addressLeft - 4, addressHeight);
+                            std::max(0, tlbGo->x() - addressLeft - 4), addressHeight);
     const int statusWidth = StatusBar1->contentsRect().width();
     StatusBar1->setPanelWidths(statusWidth - 200 - 60, 200, 60);
     ProgressBar1->setGeometry(StatusBar1->panelRect(1));
@@ -314,7 +314,12 @@ QString TBrowserWindow::CaptionFor(const QString& pageTitle) const {
 }
 
 void TBrowserWindow::WebBrowser1TitleChange(const QString& title) {
-    setWindowTitle(CaptionFor(title));
+    // The web view names an untitled page by its address; such a page has no title of its own.
+    const QUrl location = WebBrowser1->url();
+    const bool untitled = title == location.toString() ||
+                          title == location.toString(QUrl::RemoveScheme).mid(2) ||
+                          title == location.toDisplayString();
+    setWindowTitle(CaptionFor(untitled ? QString() : title));
     updateHistory();
 }
 
@@ -377,6 +382,12 @@ void TBrowserWindow::goHome() {
     NavigateTo(cboAddress->currentText());
 }
 
+void TBrowserWindow::updateEditKeys() {
+    const bool editing = FocusInEditControl();
+    actBack2->setEnabled(!editing);
+    actForward2->setEnabled(!editing);
+}
+
 bool TBrowserWindow::FocusInEditControl() const {
     const QWidget* focus = QApplication::focusWidget();
     return focus && (focus == CoolBar1 || CoolBar1->isAncestorOf(focus));
@@ -414,8 +425,8 @@ bool TBrowserWindow::addressBoxKey(int key) {
     return false;
 }
 
-void TBrowserWindow::BuildFavoritesMenu() {
-    FavoritesFile = FavoritesFilePath();
+void TBrowserWindow::BuildFavoritesMenu(const QString& file) {
+    FavoritesFile = TSysKit::FileExists(file) ? QFileInfo(file).canonicalFilePath() : QString();
     AppendFavorites(
         mnuMenu, FavoritesFile, [this](const QString& caption) { DirMenuItemClick(caption); },
         [this](const QString& caption) { UrlMenuItemClick(caption); });

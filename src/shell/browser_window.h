@@ -39,8 +39,9 @@ public:
     // The layout of the band bar and the status bar; nothing while the window is hidden.
     void FormResize();
     void EnterFullScreen();
-    // Appends the favorites of bin/Favorites.ini to the page menu and keeps the file's path.
-    void BuildFavoritesMenu();
+    // Appends the favorites of the file (bin/Favorites.ini beside the program) to the page menu and
+    // keeps its path; nothing when the file does not exist.
+    void BuildFavoritesMenu(const QString& file);
     // Whether the keyboard focus is in an edit control of this window (the address box and the
     // band bar around it, not the page).
     bool FocusInEditControl() const;
@@ -100,6 +101,8 @@ private:
                          const std::function<void()>& run);
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool addressBoxKey(int key);
+    // Backspace and Shift+Backspace navigate unless the focus is in an edit control.
+    void updateEditKeys();
 
     void WebBrowser1TitleChange(const QString& title);
     void WebBrowser1ProgressChange(int progress);
@@ -110,6 +113,8 @@ private:
     void refresh();
     void stop();
     void goHome();
+
+public:
     void DirMenuItemClick(const QString& caption);
     void UrlMenuItemClick(const QString& caption);
     void OpenFavoritesFile();

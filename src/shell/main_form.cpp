@@ -5,6 +5,7 @@
 #include "../config/ini_file.h"
 #include "../server/process_control.h"
 #include "../server/show_state.h"
+#include "favorites.h"
 #include "flat_toolbar.h"
 #include "status_bar.h"
 #include "web_page.h"
@@ -85,7 +86,7 @@ bool TfrmMain::handOver() {
     connect(page, &QWebEnginePage::loadFinished, this, [this] { pageLoaded_ = true; });
     HomeUrl = stack_.HomeUrl();
 
-    BuildFavoritesMenu();
+    BuildFavoritesMenu(FavoritesFilePath());
     ScriptErrorsSilent = IsFlagOn(TSysKit::IniReadIfExists(stack_.BinFolder + QStringLiteral("/Browser.ini"),
                                                            QStringLiteral("Other"),
                                                            QStringLiteral("DisableJavaScriptErrorDialogs")));

@@ -25,12 +25,6 @@ bool hasPage(QWebEngineView* view) {
     return view && !view->url().isEmpty();
 }
 
-// One printer for the program, so that the page setup holds for every later print.
-QPrinter& sharedPrinter() {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
-}
-
 // The web view prints in the background; the dialogs need the pages at once.
 void printAndWait(QWebEngineView* view, QPrinter* printer) {
     QEventLoop loop;
@@ -40,6 +34,11 @@ void printAndWait(QWebEngineView* view, QPrinter* printer) {
 }
 
 } // namespace
+
+QPrinter& ProgramPrinter() {
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
 
 void WebSaveAs(QWebEngineView* view) {
     if (!hasPage(view)) {
@@ -57,7 +56,7 @@ void WebSaveAs(QWebEngineView* view) {
 }
 
 void WebPageSetup(QWebEngineView* view) {
-    QPageSetupDialog dialog(&sharedPrinter(), view ? view->window() : nullptr);
+    QPageSetupDialog dialog(&ProgramPrinter(), view ? view->window() : nullptr);
     dialog.exec();
 }
 
@@ -65,9 +64,9 @@ void WebPrint(QWebEngineView* view) {
     if (!hasPage(view)) {
         return;
     }
-    QPrintDialog dialog(&sharedPrinter(), view->window());
+    QPrintDialog dialog(&ProgramPrinter(), view->window());
     if (dialog.exec() == QDialog::Accepted) {
-        printAndWait(view, &sharedPrinter());
+        printAndWait(view, &ProgramPrinter());
     }
 }
 
@@ -75,7 +74,7 @@ void WebPrintPreview(QWebEngineView* view) {
     if (!hasPage(view)) {
         return;
     }
-    QPrintPreviewDialog preview(&sharedPrinter(), view->window());
+    QPrintPreviewDialog preview(&ProgramPrinter(), view->window());
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [view](QPrinter* printer) { printAndWait(view, printer); });
     preview.exec();

@@ -32,10 +32,20 @@ void onDownloadRequested(QWebEngineDownloadRequest* download) {
                 : QStringLiteral("Downloading %1: %2 bytes").arg(name).arg(download->receivedBytes()));
     });
     QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, download, [download, name] {
-        emit TDownloads::instance().statusText(
-            download->state() == QWebEngineDownloadRequest::DownloadCompleted
-                ? QStringLiteral("Downloaded %1").arg(QDir(download->downloadDirectory()).filePath(name))
-                : QStringLiteral("Download of %1 failed: %2").arg(name, download->interruptReasonString()));
+        QString text;
+        switch (download->state()) {
+        case QWebEngineDownloadRequest::DownloadCompleted:
+            text = QStringLiteral("Downloaded %1").arg(QDir(download->downloadDirectory()).filePath(name));
+            break;
+        case QWebEngineDownloadRequest::DownloadInterrupted:
+            // The reason may be asked for only once the download was interrupted.
+            text = QStringLiteral("Download of %1 failed: %2").arg(name, download->interruptReasonString());
+            break;
+        default:
+            text = QStringLiteral("Download of %1 cancelled").arg(name);
+            break;
+        }
+        emit TDownloads::instance().statusText(text);
     });
     download->accept();
 }

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app_folder.h"
+#include "server/server_stack.h"
+#include "shell/browser_window.h"
+#include "shell/web_page.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace vantrel::test {
+
+// Runs the event loop until the condition holds or the time is up.
+inline bool WaitFor(const std::function<bool()>& condition, int ms = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms) {
+            return false;
+        }
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// Gives the window the X input focus, as a click on it would; there is no window manager under
+// Xvfb to do it.
+inline bool Activate(QWidget* window) {
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                                  QString::number(window->winId())});
+    return WaitFor([window] { return window->isActiveWindow(); }, 5000);
+}
+
+// A browser window as the program makes them, recording what the page asks of it.
+class TestWindow : public TBrowserWindow {
+public:
+    explicit TestWindow(ServerStack& stack) {
+        AttachPage(new TWebPage(ProgramProfile(stack.WorkFolder), WebBrowser1));
+        HomeUrl = stack.HomeUrl();
+    }
+    int closeRequests = 0;
+
+    // Loads the address and waits until it has loaded.
+    bool load(const QString& address) {
+        bool done = false;
+        auto connection =
+            QObject::connect(WebBrowser1, &QWebEngineView::loadFinished, [&done] { done = true; });
+        NavigateTo(address);
+        const bool loaded = WaitFor([&done] { return done; });
+        QObject::disconnect(connection);
+        return loaded;
+    }
+
+protected:
+    void WebViewCloseRequested() override { ++closeRequests; }
+};
+
+// The demo servers of a private copy of the demo folder.
+class GuiTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(stack.Start().outcome, ServerStack::Outcome::Serving);
+        SetApplicationTitle(QStringLiteral("Vantrel"));
+    }
+    void TearDown() override { stack.Stop(); }
+    QString url(const QString& path) const { return stack.HomeUrl() + path; }
+
+    AppFolder app;
+    ServerStack stack{app.runme()};
+};
+
+} // namespace vantrel::test

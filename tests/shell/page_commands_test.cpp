@@ -1,0 +1,144 @@
+#include "gui_fixture.h"
+#include "shell/page_commands.h"
+#include "shell/status_bar.h"
+#include "test_paths.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineFindTextResult>
+
+using namespace vantrel;
+using test::GuiTest;
+using test::TestWindow;
+using test::WaitFor;
+
+namespace {
+
+// Answers the next modal dialog of the given kind once it shows.
+template <typename Dialog> void answerNextDialog(std::function<void(Dialog*)> answer) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            answer(dialog);
+        }
+    });
+    poll->start(50);
+}
+
+TEST_F(GuiTest, PrintToAPdfFile) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("page.pdf");
+    TestWindow window(stack);
+    window.show();
+    ASSERT_TRUE(window.load(url("/long.php")));
+    QPrinter& printer = TSysKit::ProgramPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    answerNextDialog<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
+    window.actPrint->trigger();
+    ASSERT_TRUE(WaitFor([&pdf] { return QFileInfo(pdf).size() > 1000; }));
+    EXPECT_TRUE(test::ReadAll(pdf).startsWith("%PDF"));
+}
+
+TEST_F(GuiTest, FindSelectsAWordOfTheLongPage) {
+    TestWindow window(stack);
+    window.show();
+    ASSERT_TRUE(window.load(url("/long.php")));
+    int matches = -1;
+    QObject::connect(
+        window.WebBrowser1->page(), &QWebEnginePage::findTextFinished,
+        [&matches](const QWebEngineFindTextResult& result) { matches = result.numberOfMatches(); });
+    answerNextDialog<QInputDialog>([](QInputDialog* dialog) {
+        dialog->setTextValue("needle142");
+        dialog->accept();
+    });
+    window.actFind->trigger();
+    ASSERT_TRUE(WaitFor([&matches] { return matches >= 0; }));
+    EXPECT_EQ(matches, 1);
+}
+
+TEST_F(GuiTest, SourceOpensTheSourceOfThePage) {
+    TestWindow window(stack);
+    window.show();
+    const auto empty = QApplication::topLevelWidgets().size();
+    TSysKit::WebViewSource(window.WebBrowser1); // no page yet: nothing
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), empty);
+    ASSERT_TRUE(window.load(url("/windows.php")));
+    const auto before = QApplication::topLevelWidgets().size();
+    TSysKit::WebViewSource(window.WebBrowser1);
+    QWebEngineView* source = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* view = qobject_cast<QWebEngineView*>(widget)) {
+            source = view;
+        }
+    }
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), before + 1);
+    EXPECT_TRUE(WaitFor([&] { return source->url().toString() == "view-source:" + url("/windows.php"); }));
+    source->close();
+}
+
+TEST_F(GuiTest, SaveAsWritesThePage) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("Windows.html"); // the name it suggests: the page's title
+    TestWindow window(stack);
+    window.show();
+    ASSERT_TRUE(window.load(url("/windows.php")));
+    answerNextDialog<QFileDialog>([target](QFileDialog* dialog) {
+        dialog->setDirectory(QFileInfo(target).path());
+        dialog->selectFile(QFileInfo(target).fileName());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    TSysKit::WebSaveAs(window.WebBrowser1);
+    ASSERT_TRUE(WaitFor([&target] { return test::ReadAll(target).contains("demo_popup"); }))
+        << QDir(dir.path()).entryList().join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo(dir.filePath("Windows_files")).isDir()); // complete: with its parts
+}
+
+TEST_F(GuiTest, DownloadsAskWhereToSaveAndShowInTheStatusBar) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("vantrel-sample.txt"); // the name the site gives it
+    TestWindow window(stack);
+    window.show();
+    ASSERT_TRUE(window.load(url("/download.php")));
+    answerNextDialog<QFileDialog>([target](QFileDialog* dialog) {
+        dialog->setDirectory(QFileInfo(target).path());
+        dialog->selectFile(QFileInfo(target).fileName());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    window.NavigateTo(url("/download.php?get=1"));
+    ASSERT_TRUE(WaitFor([&target] { return test::ReadAll(target).contains("served by the web server"); }));
+    EXPECT_TRUE(WaitFor([&window] { return window.StatusBar1->text(0).startsWith("Downloaded"); }));
+}
+
+TEST_F(GuiTest, ScriptErrorsShowAMessageUnlessSilent) {
+    TestWindow window(stack);
+    window.show();
+    ASSERT_TRUE(window.load(url("/windows.php")));
+    QString shown;
+    window.Page()->setSilent(true);
+    window.WebBrowser1->page()->runJavaScript("setTimeout(function () { undefinedFunction(); }, 0)");
+    QTest::qWait(500);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    window.Page()->setSilent(false);
+    answerNextDialog<QMessageBox>([&shown](QMessageBox* box) {
+        shown = box->text();
+        box->accept();
+    });
+    window.WebBrowser1->page()->runJavaScript("setTimeout(function () { undefinedFunction(); }, 0)");
+    ASSERT_TRUE(WaitFor([&shown] { return !shown.isEmpty(); }));
+    EXPECT_TRUE(shown.contains("undefinedFunction")) << shown.toStdString();
+}
+
+} // namespace
