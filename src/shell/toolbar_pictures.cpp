@@ -12,28 +12,24 @@ const QColor Red(0xcf, 0x22, 0x2e);
 const QColor Green(0x1a, 0x7f, 0x37);
 const QColor Grey(0x57, 0x60, 0x6a);
 
+// An arrow pointing left; the forward arrows are its mirror image.
 void arrow(QPainter& p, double w, double h, bool left) {
     QPainterPath path;
-    const double mid = h / 2;
-    if (left) {
-        path.moveTo(w * 0.1, mid);
-        path.lineTo(w * 0.5, h * 0.15);
-        path.lineTo(w * 0.5, h * 0.36);
-        path.lineTo(w * 0.9, h * 0.36);
-        path.lineTo(w * 0.9, h * 0.64);
-        path.lineTo(w * 0.5, h * 0.64);
-        path.lineTo(w * 0.5, h * 0.85);
-    } else {
-        path.moveTo(w * 0.9, mid);
-        path.lineTo(w * 0.5, h * 0.15);
-        path.lineTo(w * 0.5, h * 0.36);
-        path.lineTo(w * 0.1, h * 0.36);
-        path.lineTo(w * 0.1, h * 0.64);
-        path.lineTo(w * 0.5, h * 0.64);
-        path.lineTo(w * 0.5, h * 0.85);
-    }
+    path.moveTo(w * 0.1, h / 2);
+    path.lineTo(w * 0.5, h * 0.15);
+    path.lineTo(w * 0.5, h * 0.36);
+    path.lineTo(w * 0.9, h * 0.36);
+    path.lineTo(w * 0.9, h * 0.64);
+    path.lineTo(w * 0.5, h * 0.64);
+    path.lineTo(w * 0.5, h * 0.85);
     path.closeSubpath();
+    p.save();
+    if (!left) {
+        p.translate(w, 0);
+        p.scale(-1, 1);
+    }
     p.fillPath(path, left ? Blue : Green);
+    p.restore();
 }
 
 void draw(QPainter& p, Picture picture, double w, double h) {

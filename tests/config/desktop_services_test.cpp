@@ -1,5 +1,7 @@
 #include "shell/desktop_services.h"
 
+#include "url_recorder.h"
+
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -7,16 +9,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace vantrel;
+
 namespace {
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-
-public:
-    QList<QUrl> opened;
-};
 
 TEST(DesktopServices, OpensOnlyExistingFoldersInTheFileManager) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -24,8 +19,7 @@ TEST(DesktopServices, OpensOnlyExistingFoldersInTheFileManager) {
     char name[] = "desktop_tests";
     char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    test::UrlRecorder recorder("file");
 
     QTemporaryDir dir;
     QFile file(dir.filePath("page.html"));
@@ -35,9 +29,6 @@ TEST(DesktopServices, OpensOnlyExistingFoldersInTheFileManager) {
     TSysKit::OpenFolderInExplorer("  " + dir.path() + " ");
     ASSERT_EQ(recorder.opened.size(), 1);
     EXPECT_EQ(recorder.opened.first(), QUrl::fromLocalFile(dir.path()));
-    QDesktopServices::unsetUrlHandler("file");
 }
 
 } // namespace
-
-#include "desktop_services_test.moc"

@@ -3,7 +3,9 @@
 #include "shell/status_bar.h"
 #include "test_paths.h"
 
+#include "url_recorder.h"
 #include <QComboBox>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
@@ -166,15 +168,6 @@ TEST_F(GuiTest, ScriptWindowCloseReachesTheWindow) {
     EXPECT_TRUE(WaitFor([&window] { return window.closeRequests == 1; }));
 }
 
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-
-public:
-    QList<QUrl> opened;
-};
-
 QStringList menuTexts(QMenu* menu) {
     QStringList texts;
     bool afterOrganize = false;
@@ -212,8 +205,7 @@ TEST_F(GuiTest, FavoritesMenuItemsOpenFoldersAndAddresses) {
     window.BuildFavoritesMenu(file);
     EXPECT_EQ(menuTexts(window.mnuMenu), (QStringList{"-", "Site", "Relative", "Missing", "-", "Guests"}));
 
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    test::UrlRecorder recorder("file");
     window.DirMenuItemClick("Site");
     window.DirMenuItemClick("Relative");
     window.DirMenuItemClick("Missing");
@@ -235,9 +227,6 @@ TEST_F(GuiTest, FavoritesMenuItemsOpenFoldersAndAddresses) {
     window.DirMenuItemClick("Site");
     window.OpenFavoritesFile();
     EXPECT_TRUE(recorder.opened.isEmpty());
-    QDesktopServices::unsetUrlHandler("file");
 }
 
 } // namespace
-
-#include "browser_window_test.moc"
