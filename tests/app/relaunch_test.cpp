@@ -41,7 +41,14 @@ TEST(Relaunch, StartsOnceMoreWithTheRaisedShowState) {
                 }
             }
         }
-        return found;
+        // A child that the window forks runs the same file until it has started its own program.
+        TSysKit::TCardinalArray relaunches;
+        for (const TSysKit::ProcessId id : found) {
+            if (!found.contains(TSysKit::ParentProcessId(id))) {
+                relaunches.append(id);
+            }
+        }
+        return relaunches;
     };
     TSysKit::TCardinalArray relaunched;
     for (int i = 0; i < 500 && relaunched.isEmpty(); ++i) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QWebEngineHistory>
 
@@ -158,6 +159,60 @@ TEST_F(GuiTest, ShortcutsActInTheForegroundWindowOnly) {
     ASSERT_TRUE(WaitFor([&] { return second.WebBrowser1->url().toString() == url("/"); }));
     QTest::qWait(300);
     EXPECT_EQ(first.WebBrowser1->url().toString(), url("/long.php"));
+}
+
+TEST_F(GuiTest, ToolbarButtonsRefreshStopAndGoHome) {
+    TestWindow window(stack);
+    window.show();
+    window.btnRefresh->click(); // no page yet: nothing
+    EXPECT_TRUE(window.WebBrowser1->url().isEmpty());
+    ASSERT_TRUE(window.load(url("/guestbook.php")));
+    EXPECT_FALSE(window.actStop->isEnabled());
+
+    bool started = false;
+    QObject::connect(window.WebBrowser1, &QWebEngineView::loadStarted, [&started] { started = true; });
+    window.btnRefresh->click();
+    ASSERT_TRUE(WaitFor([&started] { return started; }));
+    EXPECT_EQ(window.WebBrowser1->url().toString(), url("/guestbook.php"));
+
+    EXPECT_EQ(window.btnHome->toolTip(), ""); // the main window gives it the address at start
+    window.btnHome->click();
+    ASSERT_TRUE(WaitFor([&] { return window.WebBrowser1->url().toString() == url("/"); }));
+    EXPECT_EQ(window.cboAddress->currentText(), url("/"));
+    window.btnBack->click();
+    ASSERT_TRUE(WaitFor([&] { return window.WebBrowser1->url().toString() == url("/guestbook.php"); }));
+}
+
+TEST_F(GuiTest, MenuKeyDropsThePageMenuUnlessTheBandBarIsHidden) {
+    TestWindow window(stack);
+    window.show();
+    ASSERT_TRUE(window.load(url("/")));
+    ASSERT_TRUE(test::Activate(&window));
+    bool dropped = false;
+    QTimer::singleShot(300, [&] {
+        dropped = window.mnuMenu->isVisible();
+        window.mnuMenu->close();
+    });
+    QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier); // returns when the menu closes
+    ASSERT_TRUE(WaitFor([&dropped] { return dropped; }, 3000));
+    const QStringList items = [&window] {
+        QStringList names;
+        for (QAction* action : window.mnuMenu->actions()) {
+            names.append(action->isSeparator() ? "-" : action->text());
+        }
+        return names;
+    }();
+    EXPECT_EQ(items, (QStringList{"Save &As...", "-", "Page Set&up...", "&Print...", "Print Pre&view...", "-",
+                                  "&Find (on This Page)...", "-", "Sour&ce", "-", "Internet &Options...", "-",
+                                  "Organize Favorites..."}));
+
+    window.CoolBar1->hide();
+    dropped = false;
+    QTimer::singleShot(300, [&] { dropped = window.mnuMenu->isVisible(); });
+    QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
+    QTest::qWait(500);
+    EXPECT_FALSE(dropped);
+    window.mnuMenu->close();
 }
 
 TEST_F(GuiTest, ScriptWindowCloseReachesTheWindow) {
