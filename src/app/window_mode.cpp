@@ -25,13 +25,17 @@ int RunWindowMode(int& argc, char** argv) {
     TerminationSignals terminations;
     QObject::connect(&terminations, &TerminationSignals::received, &form, [&form] { form.ShutDown(); });
     if (form.FormCreate()) {
-        // Without a window manager nothing maximises; the screen's free area is the same.
-        if (const QScreen* screen = form.screen()) {
-            form.setGeometry(screen->availableGeometry());
+        if (form.windowState() & Qt::WindowMinimized) {
+            form.showMinimized();
+        } else {
+            // Without a window manager nothing maximises; the screen's free area is the same.
+            if (const QScreen* screen = form.screen()) {
+                form.setGeometry(screen->availableGeometry());
+            }
+            form.showMaximized();
+            form.raise();
+            form.activateWindow();
         }
-        form.showMaximized();
-        form.raise();
-        form.activateWindow();
     }
     return QApplication::exec();
 }

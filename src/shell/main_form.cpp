@@ -99,13 +99,10 @@ bool TfrmMain::handOver() {
         EnterFullScreen();
     }
 
-    bool show = true;
     if (isHiddenOrMinimisedStart(TSysKit::StartupShowState())) {
-        if (TrayIconOption) {
-            show = false; // the tray icon comes with its own part of the program
-        } else {
-            setWindowState(windowState() | Qt::WindowMinimized);
-        }
+        // Starting hidden in the tray needs the tray icon, which this build does not have yet: the
+        // window starts minimised, so that the user can always reach it.
+        setWindowState(windowState() | Qt::WindowMinimized);
         TSysKit::KillProcess(stack_.SplashProcessId);
         stack_.SplashProcessId = 0;
     }
@@ -113,7 +110,7 @@ bool TfrmMain::handOver() {
         tmrCloseSplash->start();
     }
     StartupDone = true;
-    return show;
+    return true;
 }
 
 void TfrmMain::applyOptions() {
