@@ -21,7 +21,6 @@ public:
     // FormDestroy with every error ignored.
     [[noreturn]] void ShutDown();
 
-    ServerStack& Stack() { return stack_; }
 
     bool ToolbarOption = true;
     bool StatusbarOption = true;
