@@ -21,7 +21,6 @@ public:
     // FormDestroy with every error ignored.
     [[noreturn]] void ShutDown();
 
-
     bool ToolbarOption = true;
     bool StatusbarOption = true;
     bool TrayIconOption = false;

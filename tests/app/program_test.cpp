@@ -142,4 +142,58 @@ TEST(Program, ServersOfAKilledProgramEndAndKeepTheirData) {
     EXPECT_TRUE(again.allEnded());
 }
 
+// The program of the folder, built again with other settings in its RES_CONFIG_INI.
+void setProgramSettings(const AppFolder& app, const QByteArray& config) {
+    const QString dir = app.home();
+    test::WriteAll(dir + "/config.ini", config);
+    const QString res = QStringLiteral(VANTREL_RESOURCE_DIR);
+    QProcess pack;
+    pack.start(QStringLiteral(VANTREL_RC),
+               {dir + "/table.bin", "--data", "RES_CONFIG_INI", dir + "/config.ini", "--data", "RES_SPLASH",
+                res + "/splash.png", "--data", "RES_AUTORUN", res + "/autorun.inf", "--data", "RES_CD",
+                res + "/cd.ico", "--data", "RES_CDSPLASH", res + "/cdsplash.png", "--icon", "MAINICON",
+                res + "/vantrel.ico"});
+    ASSERT_TRUE(pack.waitForFinished(10000));
+    ASSERT_EQ(pack.exitCode(), 0);
+    ASSERT_EQ(
+        QProcess::execute("objcopy", {"--update-section", ".vantrel_res=" + dir + "/table.bin", app.runme()}),
+        0);
+}
+
+QString xdotool(const QStringList& arguments) {
+    QProcess run;
+    run.start("xdotool", arguments);
+    run.waitForFinished(10000);
+    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+}
+
+// The window options of the settings: title, toolbar and status bar off, full screen.
+TEST(Program, WindowOptionsComeFromTheProgramsOwnSettings) {
+    AppFolder app;
+    setProgramSettings(app, "[INI]\r\ntitle=\"  My Product \"\r\ntoolbar=0\r\nstatusbar=0\r\ntrayicon=0\r\n"
+                            "fullscreen=1\r\nip=127.0.0.1\r\nport=8080\r\nbrand=1\r\n");
+    Program program(app);
+    ASSERT_NE(program.port, 0);
+    QString window;
+    for (int i = 0; i < 100 && window.isEmpty(); ++i) {
+        QThread::msleep(100);
+        window =
+            xdotool({"search", "--onlyvisible", "--pid", QString::number(program.id), "--name", "My Product"})
+                .section('\n', 0, 0);
+    }
+    ASSERT_FALSE(window.isEmpty());
+    QString caption;
+    for (int i = 0; i < 100 && caption != "Welcome - My Product"; ++i) {
+        QThread::msleep(100);
+        caption = xdotool({"getwindowname", window});
+    }
+    EXPECT_EQ(caption, "Welcome - My Product");
+    const QString geometry = xdotool({"getwindowgeometry", window});
+    const QString screen = xdotool({"getdisplaygeometry"}).replace(' ', 'x');
+    EXPECT_TRUE(geometry.contains("Geometry: " + screen))
+        << geometry.toStdString() << " on " << screen.toStdString();
+    ::kill(static_cast<pid_t>(program.id), SIGTERM);
+    EXPECT_TRUE(program.allEnded());
+}
+
 } // namespace
