@@ -169,12 +169,15 @@ TEST_F(ProcessTest, ReusedIdIsNotKilled) {
         QThread::msleep(1);
     }
     ASSERT_FALSE(ProcessExists(old));
-    for (int i = 0; i < 500 && QFile::exists(QString("/proc/%1").arg(old)); ++i) {
-        QThread::msleep(2); // until reaped
+    for (int i = 0; i < 1500 && QFile::exists(QString("/proc/%1").arg(old)); ++i) {
+        ::waitpid(static_cast<pid_t>(old), nullptr, WNOHANG); // until reaped, by us or by the handler
+        QThread::msleep(2);
     }
+    ASSERT_FALSE(QFile::exists(QString("/proc/%1").arg(old)));
     QThread::msleep(30); // the kernel counts start times in ticks of 10 ms
     pid_t reused = -1;
-    for (int attempt = 0; attempt < 20 && reused != static_cast<pid_t>(old); ++attempt) {
+    // Other programs may take the id first; try again a while.
+    for (int attempt = 0; attempt < 200 && reused != static_cast<pid_t>(old); ++attempt) {
         std::ofstream("/proc/sys/kernel/ns_last_pid") << old - 1;
         reused = fork();
         if (reused == 0) {
