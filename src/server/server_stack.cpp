@@ -174,13 +174,11 @@ bool ServerStack::waitUntilServing(ProcessId id, int port) {
 QString ServerStack::BinDir() {
     QString bin = appPath() + QStringLiteral("bin");
     if (onCdRom()) {
-        try {
-            TSysKit::ShellCopy(bin, workDir());
-            bin = workDir() + QStringLiteral("/bin");
-            TSysKit::SetTreeReadOnly(bin, false);
-        } catch (...) {
-            bin = workDir() + QStringLiteral("/bin");
-        }
+        // Files copied from a CD arrive read-only. Copy and clearing report nothing: the copy in
+        // the work directory is used whatever they managed.
+        TSysKit::ShellCopy(bin, workDir());
+        bin = workDir() + QStringLiteral("/bin");
+        TSysKit::SetTreeReadOnly(bin, false);
     }
     return bin;
 }
