@@ -252,6 +252,7 @@ void TBrowserWindow::AttachPage(TWebPage* page) {
     });
     connect(page, &QWebEnginePage::urlChanged, this, &TBrowserWindow::updateCommandState);
     connect(page, &QWebEnginePage::windowCloseRequested, this, &TBrowserWindow::WebViewCloseRequested);
+    connect(page, &QWebEnginePage::newWindowRequested, this, &TBrowserWindow::WebBrowser1NewWindow2);
 }
 
 TWebPage* TBrowserWindow::Page() const {
@@ -287,7 +288,7 @@ void TBrowserWindow::FormResize() {
     cboAddress->setGeometry(addressLeft, (pnlToolbar->height() - addressHeight) / 2,
                             std::max(0, tlbGo->x() - addressLeft - 4), addressHeight);
     const int statusWidth = StatusBar1->contentsRect().width();
-    StatusBar1->setPanelWidths(statusWidth - 200 - 60, 200, 60);
+    StatusBar1->setPanelWidths(statusWidth - 200 - StatusPanel2Width, 200, StatusPanel2Width);
     ProgressBar1->setGeometry(StatusBar1->panelRect(1));
     for (QWidget* widget : {static_cast<QWidget*>(tlbMenu), static_cast<QWidget*>(tlbToolbar),
                             static_cast<QWidget*>(cboAddress), static_cast<QWidget*>(tlbGo), pnlToolbar,

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAction;
+class QWebEngineNewWindowRequest;
 class QComboBox;
 class QFrame;
 class QMenu;
@@ -91,6 +92,11 @@ protected:
     virtual void WebViewCloseRequested() = 0;
     // The caption for a page title.
     virtual QString CaptionFor(const QString& pageTitle) const;
+    // A page of this window opens a window: it gets a secondary browser window with this window's
+    // home address and favorites.
+    void WebBrowser1NewWindow2(QWebEngineNewWindowRequest& request);
+
+    int StatusPanel2Width = 60;
 
 private:
     void createBandBar();

@@ -20,8 +20,6 @@
 
 namespace vantrel {
 
-bool TfrmMain::ScriptErrorsSilent = true;
-
 namespace {
 
 // 6000 + hidden or minimised show commands: the relaunch of a hidden or minimised start.

@@ -25,8 +25,6 @@ public:
     bool StatusbarOption = true;
     bool TrayIconOption = false;
     bool StartupDone = false;
-    // Script errors of every browser window stay silent (Browser.ini, [Other]).
-    static bool ScriptErrorsSilent;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

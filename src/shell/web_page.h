@@ -10,6 +10,10 @@ namespace vantrel {
 // a site's data survives a restart. Downloads ask where to save and report their progress.
 QWebEngineProfile* ProgramProfile(const QString& workDir);
 
+// Whether script errors stay silent in every browser window: on unless Browser.ini's
+// DisableJavaScriptErrorDialogs is "0". Set once at start; read by each new page.
+inline bool ScriptErrorsSilent = true;
+
 // A page of a browser window. When script errors are not silent, an uncaught script error shows a
 // message box.
 class TWebPage : public QWebEnginePage {
@@ -24,7 +28,7 @@ protected:
                                   const QString& source) override;
 
 private:
-    bool silent_ = true;
+    bool silent_ = ScriptErrorsSilent;
 };
 
 // Download progress, for the status bars of the browser windows.

@@ -1,0 +1,62 @@
+#include "browser_form.h"
+
+#include "flat_toolbar.h"
+#include "status_bar.h"
+#include "web_page.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QScreen>
+#include <QToolButton>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineView>
+
+namespace vantrel {
+
+TfrmBrowser::TfrmBrowser() {
+    setObjectName(QStringLiteral("frmBrowser"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QApplication::windowIcon());
+    // The toolbar ends with Home: no second separator, no Rebrand.
+    tlbToolbar->showItemsBefore(6);
+    tlbToolbar->autoSize();
+    StatusPanel2Width = 80;
+}
+
+void TfrmBrowser::PlaceFor(const QRect& requested, bool popup) {
+    if (requested.width() <= 0 || requested.height() <= 0) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        resize(800, 600);
+        move((screen.width() - 800) / 2, (screen.height() - 600) / 2);
+        return;
+    }
+    CoolBar1->setVisible(!popup);
+    StatusBar1->setVisible(!popup);
+    const int bars = (popup ? 0 : CoolBar1->maximumHeight() + StatusBar1->maximumHeight());
+    resize(requested.width(), requested.height() + bars);
+    move(requested.topLeft());
+}
+
+void TfrmBrowser::showEvent(QShowEvent* event) {
+    btnHome->setToolTip(QStringLiteral("%1 (Alt+Home)").arg(HomeUrl));
+    TBrowserWindow::showEvent(event);
+}
+
+void TfrmBrowser::WebViewCloseRequested() {
+    close();
+}
+
+void TBrowserWindow::WebBrowser1NewWindow2(QWebEngineNewWindowRequest& request) {
+    auto* window = new TfrmBrowser;
+    auto* page = new TWebPage(Page()->profile(), window->WebBrowser1);
+    window->AttachPage(page);
+    window->HomeUrl = HomeUrl;
+    window->BuildFavoritesMenu(FavoritesFile);
+    window->PlaceFor(request.requestedGeometry(),
+                     request.destination() == QWebEngineNewWindowRequest::InNewDialog);
+    request.openIn(page);
+    window->show();
+}
+
+} // namespace vantrel

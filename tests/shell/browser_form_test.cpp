@@ -1,0 +1,119 @@
+#include "gui_fixture.h"
+#include "shell/browser_form.h"
+#include "shell/flat_toolbar.h"
+#include "shell/status_bar.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QPointer>
+#include <QScreen>
+#include <QToolButton>
+
+using namespace vantrel;
+using test::GuiTest;
+using test::TestWindow;
+using test::WaitFor;
+
+namespace {
+
+QList<TfrmBrowser*> secondaryWindows() {
+    QList<TfrmBrowser*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<TfrmBrowser*>(widget); window && window->isVisible()) {
+            windows.append(window);
+        }
+    }
+    return windows;
+}
+
+// Runs window.open in the page and waits for the window it makes to load its page.
+TfrmBrowser* openFrom(QWebEngineView* view, const QString& script) {
+    const auto before = secondaryWindows();
+    view->page()->runJavaScript(script);
+    TfrmBrowser* opened = nullptr;
+    WaitFor([&] {
+        for (TfrmBrowser* window : secondaryWindows()) {
+            if (!before.contains(window)) {
+                opened = window;
+            }
+        }
+        return opened != nullptr;
+    });
+    if (opened) {
+        // Loaded once the page's own title is in the caption.
+        EXPECT_TRUE(WaitFor([opened] {
+            return opened->WebBrowser1->url().path().endsWith(".php") && !opened->windowTitle().isEmpty() &&
+                   !opened->windowTitle().startsWith(" - ");
+        })) << script.toStdString();
+    }
+    return opened;
+}
+
+class BrowserFormTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        opener.show();
+        ASSERT_TRUE(opener.load(url("/windows.php")));
+    }
+    void TearDown() override {
+        for (TfrmBrowser* window : secondaryWindows()) {
+            delete window;
+        }
+        GuiTest::TearDown();
+    }
+    TestWindow opener{stack};
+};
+
+TEST_F(BrowserFormTest, RequestedGeometryPlacesTheWindowAndSizesItsWebView) {
+    TfrmBrowser* window =
+        openFrom(opener.WebBrowser1, "window.open('/popup.php', 'p1', 'left=100,top=50,width=400,height=300')");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->pos(), QPoint(100, 50));
+    EXPECT_TRUE(WaitFor([window] { return window->WebBrowser1->size() == QSize(400, 300); }, 3000))
+        << window->WebBrowser1->width() << "x" << window->WebBrowser1->height();
+    // Window features given: the bars not asked for are off.
+    EXPECT_FALSE(window->CoolBar1->isVisible());
+    EXPECT_FALSE(window->StatusBar1->isVisible());
+    EXPECT_EQ(window->WebBrowser1->url().path(), "/popup.php");
+}
+
+TEST_F(BrowserFormTest, PlainNewWindowIsCentredWithBothBars) {
+    TfrmBrowser* window = openFrom(opener.WebBrowser1, "window.open('/index.php')");
+    ASSERT_NE(window, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(window->geometry(), QRect((screen.width() - 800) / 2, (screen.height() - 600) / 2, 800, 600));
+    EXPECT_TRUE(window->CoolBar1->isVisible());
+    EXPECT_TRUE(window->StatusBar1->isVisible());
+    EXPECT_FALSE(window->btnBrand->isVisible());
+    EXPECT_EQ(window->tlbToolbar->width(), 288);
+    EXPECT_EQ(window->StatusBar1->panelRect(2).width(), 80);
+    // The caption leaves the program's title alone.
+    EXPECT_TRUE(WaitFor([window] { return window->windowTitle().endsWith(" - Vantrel"); }));
+}
+
+TEST_F(BrowserFormTest, WindowsOfSecondaryWindowsShareTheHomeAndCloseAlone) {
+    opener.HomeUrl = url("/windows.php");
+    TfrmBrowser* first = openFrom(opener.WebBrowser1, "window.open('/windows.php')");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->HomeUrl, opener.HomeUrl);
+    EXPECT_EQ(first->btnHome->toolTip(), opener.HomeUrl + " (Alt+Home)");
+    TfrmBrowser* second = openFrom(first->WebBrowser1, "window.open('/index.php', '_blank')");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->HomeUrl, opener.HomeUrl);
+
+    // Alt+Home in the secondary window goes to its home address.
+    ASSERT_TRUE(test::Activate(second));
+    QTest::keyClick(second, Qt::Key_Home, Qt::AltModifier);
+    EXPECT_TRUE(WaitFor([second] { return second->WebBrowser1->url().path() == "/windows.php"; }));
+
+    // A script's window.close() closes only that window, which frees itself.
+    QPointer<TfrmBrowser> closing = second;
+    second->WebBrowser1->page()->runJavaScript("window.close()");
+    EXPECT_TRUE(WaitFor([&closing] { return closing.isNull(); }));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(opener.isVisible());
+    EXPECT_EQ(opener.closeRequests, 0);
+}
+
+} // namespace
