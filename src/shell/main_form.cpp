@@ -8,11 +8,13 @@
 #include "favorites.h"
 #include "flat_toolbar.h"
 #include "status_bar.h"
+#include "tray_icon_man.h"
 #include "web_page.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
@@ -42,7 +44,10 @@ TfrmMain::TfrmMain(QWidget* parent)
             TSysKit::KillProcess(stack_.SplashProcessId);
         }
     });
+    createTrayMenu();
 }
+
+TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::showStartError(const QString& text) {
     QMessageBox::critical(isVisible() ? this : nullptr, ApplicationTitle(), text);
@@ -97,24 +102,32 @@ bool TfrmMain::handOver() {
         EnterFullScreen();
     }
 
+    bool showWindow = true;
     if (isHiddenOrMinimisedStart(TSysKit::StartupShowState())) {
-        // Starting hidden in the tray needs the tray icon, which this build does not have yet: the
-        // window starts minimised, so that the user can always reach it.
-        setWindowState(windowState() | Qt::WindowMinimized);
+        // The program starts in the tray only where there is one to reach it from; otherwise, as
+        // without the tray option, the window starts minimised.
+        if (TrayIconOption && TSysKit::ShellTrayIsPresent()) {
+            showWindow = false;
+        } else {
+            setWindowState(windowState() | Qt::WindowMinimized);
+        }
         TSysKit::KillProcess(stack_.SplashProcessId);
         stack_.SplashProcessId = 0;
+    }
+    if (TrayIconOption) {
+        SetTrayIcon(true);
     }
     if (stack_.SplashProcessId && TSysKit::ProcessExists(stack_.SplashProcessId)) {
         tmrCloseSplash->start();
     }
     StartupDone = true;
-    return true;
+    return showWindow;
 }
 
 void TfrmMain::applyOptions() {
+    mnuTray_Settings->setEnabled(!TSysKit::IsCdRomDrive());
     if (IsFlagOn(stack_.Settings().ReadConfig(QStringLiteral("brand")))) {
-        tlbToolbar->showItemsBefore(6);
-        tlbToolbar->autoSize();
+        ShowAsRebrandedCopy();
     }
     btnHome->setToolTip(QStringLiteral("http://127.0.0.1:%1 (Alt+Home)").arg(stack_.WebPort));
     TrayIconOption = stack_.Settings().ConfigFlag(QStringLiteral("trayicon"));
@@ -124,7 +137,18 @@ void TfrmMain::applyOptions() {
     StatusBar1->setVisible(StatusbarOption);
 }
 
+void TfrmMain::ShowAsRebrandedCopy() {
+    tlbToolbar->showItemsBefore(6);
+    tlbToolbar->autoSize();
+    // The tray menu keeps Show/Hide, Change IP Address or Port, Exit and their separators.
+    const QList<QAction*> items = mnuTray->actions();
+    for (qsizetype i = 3; i <= items.size() - 3; ++i) {
+        items[i]->setVisible(false);
+    }
+}
+
 void TfrmMain::FormDestroy() {
+    SetTrayIcon(false);
     if (isVisible()) {
         hide();
         QCoreApplication::processEvents();

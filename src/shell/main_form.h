@@ -3,15 +3,20 @@
 #include "../server/server_stack.h"
 #include "browser_window.h"
 
+#include <memory>
+
 class QTimer;
 
 namespace vantrel {
+
+class TTrayIconMan;
 
 // The main window: owns the server stack and shows the local site.
 class TfrmMain : public TBrowserWindow {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
 
     // The start-up: the server stack, then the site in the web view. False when the window is not
     // to be shown.
@@ -21,22 +26,52 @@ public:
     // FormDestroy with every error ignored.
     [[noreturn]] void ShutDown();
 
+    // A rebranded copy: no Rebrand button, and a tray menu of five lines.
+    void ShowAsRebrandedCopy();
+    // The tray icon, added while a notification area is present; none when off.
+    void SetTrayIcon(bool on);
+    // Clicks on the tray icon do nothing while a modal dialog of this window is open.
+    void EnableTrayIcon(bool enabled);
+    void SetMainWindowVisible(bool show);
+    void ToggleMainWindow();
+
+    // The tray menu's commands.
+    void mnuTray_HelpClick();
+    void mnuTray_EmailClick();
+    void mnuTray_WebsiteClick();
+    void mnuTray_AboutClick();
+
+    std::unique_ptr<TTrayIconMan> TrayIcon;
+    QMenu* mnuTray = nullptr;
+    QAction* mnuTray_Show = nullptr;
+    QAction* mnuTray_Settings = nullptr;
+    QAction* mnuTray_Help = nullptr;
+    QAction* mnuTray_Email = nullptr;
+    QAction* mnuTray_Website = nullptr;
+    QAction* mnuTray_About = nullptr;
+    QAction* mnuTray_Exit = nullptr;
+
     bool ToolbarOption = true;
     bool StatusbarOption = true;
     bool TrayIconOption = false;
     bool StartupDone = false;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void WebViewCloseRequested() override;
 
 private:
+    void createTrayMenu();
+    // Brings the tray icon when a notification area appears after the start.
+    void retryTrayIcon();
     bool handOver();
     void applyOptions();
     void showStartError(const QString& text);
 
     ServerStack stack_;
     QTimer* tmrCloseSplash = nullptr;
+    QTimer* tmrTrayRetry = nullptr;
     bool pageLoaded_ = false;
 };
 
