@@ -1,5 +1,7 @@
 #include "window_mode.h"
 
+#include "../config/directories.h"
+#include "../server/medium_watch.h"
 #include "../server/termination_signals.h"
 #include "../shell/main_form.h"
 #include "../shell/program_icon.h"
@@ -24,6 +26,11 @@ int RunWindowMode(int& argc, char** argv) {
     TfrmMain form;
     TerminationSignals terminations;
     QObject::connect(&terminations, &TerminationSignals::received, &form, [&form] { form.ShutDown(); });
+    // The session ends (log-off, shutdown): the servers end with it.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.ShutDown(); });
+    // The medium the program runs from went away: nothing of it can run on.
+    TMediumWatch medium(TSysKit::ExePath());
+    QObject::connect(&medium, &TMediumWatch::gone, &form, [&form] { form.ShutDown(); });
     if (form.FormCreate()) {
         if (form.windowState() & Qt::WindowMinimized) {
             form.showMinimized();
