@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
     const std::uint16_t showState = TSysKit::StartupShowState();
     switch (ChooseStartMode(arguments, showState)) {
     case StartMode::CommandLine:
-        RunCommand(ChooseCommand(arguments), arguments);
+        RunCommand(ChooseCommand(arguments), arguments, argc, argv);
         TSysKit::KillSelf();
     case StartMode::Window:
         return RunWindowMode(argc, argv);

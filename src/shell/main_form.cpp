@@ -3,6 +3,7 @@
 #include "../config/errors.h"
 #include "../config/file_ops.h"
 #include "../config/ini_file.h"
+#include "../server/external_browser.h"
 #include "../server/process_control.h"
 #include "../server/show_state.h"
 #include "favorites.h"
@@ -89,9 +90,17 @@ bool TfrmMain::handOver() {
     connect(page, &QWebEnginePage::loadFinished, this, [this] { pageLoaded_ = true; });
     HomeUrl = stack_.HomeUrl();
 
+    const BrowserChoice browser = ChooseBrowser(stack_.BinFolder, HomeUrl);
+    if (browser.IsExternal()) {
+        // The hidden window loads the site too; the browser shows it. The program ends when the
+        // browser has gone for good.
+        NavigateTo(HomeUrl);
+        RunExternalBrowser(browser, stack_);
+        ShutDown();
+    }
+
     BuildFavoritesMenu(FavoritesFilePath());
-    ScriptErrorsSilent = IsFlagOn(TSysKit::IniReadIfExists(stack_.BinFolder + QStringLiteral("/Browser.ini"),
-                                                           QStringLiteral("Other"),
+    ScriptErrorsSilent = IsFlagOn(TSysKit::IniReadIfExists(browser.IniFile, QStringLiteral("Other"),
                                                            QStringLiteral("DisableJavaScriptErrorDialogs")));
     page->setSilent(ScriptErrorsSilent);
     applyOptions();

@@ -1,6 +1,7 @@
 #include "app_folder.h"
 #include "config/directories.h"
 #include "http_client.h"
+#include "program_resources.h"
 #include "server/ports.h"
 #include "server/process_control.h"
 #include "test_paths.h"
@@ -144,20 +145,8 @@ TEST(Program, ServersOfAKilledProgramEndAndKeepTheirData) {
 
 // The program of the folder, built again with other settings in its RES_CONFIG_INI.
 void setProgramSettings(const AppFolder& app, const QByteArray& config) {
-    const QString dir = app.home();
-    test::WriteAll(dir + "/config.ini", config);
-    const QString res = QStringLiteral(VANTREL_RESOURCE_DIR);
-    QProcess pack;
-    pack.start(QStringLiteral(VANTREL_RC),
-               {dir + "/table.bin", "--data", "RES_CONFIG_INI", dir + "/config.ini", "--data", "RES_SPLASH",
-                res + "/splash.png", "--data", "RES_AUTORUN", res + "/autorun.inf", "--data", "RES_CD",
-                res + "/cd.ico", "--data", "RES_CDSPLASH", res + "/cdsplash.png", "--icon", "MAINICON",
-                res + "/vantrel.ico"});
-    ASSERT_TRUE(pack.waitForFinished(10000));
-    ASSERT_EQ(pack.exitCode(), 0);
-    ASSERT_EQ(
-        QProcess::execute("objcopy", {"--update-section", ".vantrel_res=" + dir + "/table.bin", app.runme()}),
-        0);
+    test::WriteAll(app.home() + "/config.ini", config);
+    ASSERT_TRUE(test::RepackProgramResources(app.runme(), app.home(), {{"RES_CONFIG_INI", app.home() + "/config.ini"}}));
 }
 
 QString xdotool(const QStringList& arguments) {

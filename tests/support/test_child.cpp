@@ -1,6 +1,7 @@
 // A child program for the process tests.
 //   record FILE ARGS...   writes its show state, working directory and arguments to FILE, one per
 //                         line, and ends
+//   browse FILE MS ARGS...  records as "record" does, then sleeps MS (a browser showing a page)
 //   sleep MS              sleeps, then ends
 //   parent FILE MS        starts "sleep MS" as its own child, writes that child's id to FILE, sleeps
 #include <chrono>
@@ -12,16 +13,29 @@
 #include <thread>
 #include <unistd.h>
 
+namespace {
+
+void record(const char* file, int argc, char* argv[], int firstArgument) {
+    std::ofstream out(file);
+    const char* state = std::getenv("VANTREL_SHOW_STATE");
+    out << (state ? state : "(none)") << '\n';
+    char cwd[4096] = {};
+    out << (getcwd(cwd, sizeof cwd) ? cwd : "?") << '\n';
+    for (int i = firstArgument; i < argc; ++i) {
+        out << argv[i] << '\n';
+    }
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     if (argc >= 3 && std::strcmp(argv[1], "record") == 0) {
-        std::ofstream out(argv[2]);
-        const char* state = std::getenv("VANTREL_SHOW_STATE");
-        out << (state ? state : "(none)") << '\n';
-        char cwd[4096] = {};
-        out << (getcwd(cwd, sizeof cwd) ? cwd : "?") << '\n';
-        for (int i = 3; i < argc; ++i) {
-            out << argv[i] << '\n';
-        }
+        record(argv[2], argc, argv, 3);
+        return 0;
+    }
+    if (argc >= 4 && std::strcmp(argv[1], "browse") == 0) {
+        record(argv[2], argc, argv, 4);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[3])));
         return 0;
     }
     if (argc >= 3 && std::strcmp(argv[1], "sleep") == 0) {
