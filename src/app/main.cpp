@@ -8,8 +8,13 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
+
 int main(int argc, char* argv[]) {
     using namespace vantrel;
+    // A relaunched window and the splash outlive their starter, whose output pipes may close:
+    // writing a message there must not end the program.
+    ::signal(SIGPIPE, SIG_IGN);
     if (!PlatformIsSupported()) {
         ShowStartupError(QStringLiteral("Error"), QString::fromLatin1(UnsupportedPlatformMessage));
         return 0;

@@ -9,14 +9,9 @@
 #include <QApplication>
 #include <QScreen>
 
-#include <csignal>
-
 namespace vantrel {
 
 int RunWindowMode(int& argc, char** argv) {
-    // A relaunched window outlives its starter, whose output pipes may close: writing a message
-    // there must not end the program.
-    ::signal(SIGPIPE, SIG_IGN);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));

@@ -1,11 +1,13 @@
 #include "app_folder.h"
 #include "config/directories.h"
+#include "server/browser_announcements.h"
 #include "http_client.h"
 #include "program_resources.h"
 #include "server/ports.h"
 #include "server/process_control.h"
 #include "test_paths.h"
 
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -23,10 +25,11 @@ namespace {
 // relaunched process runs the window and the servers.
 class Program {
 public:
-    explicit Program(const AppFolder& app) : app_(app) {
+    // Started normally, or with the show state a desktop launcher gives (7: minimised).
+    explicit Program(const AppFolder& app, int showState = 1) : app_(app), showState_(showState) {
         QProcess start;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove("VANTREL_SHOW_STATE");
+        environment.insert("VANTREL_SHOW_STATE", QString::number(showState));
         if (::geteuid() == 0) {
             environment.insert("QTWEBENGINE_DISABLE_SANDBOX",
                                "1"); // the web view refuses its sandbox as root
@@ -68,7 +71,7 @@ private:
     TSysKit::ProcessId windowProcess() const {
         for (const auto candidate : TSysKit::FindProcessesByPath(app_.runme())) {
             const QByteArray environ = test::ReadAll(QString("/proc/%1/environ").arg(candidate));
-            if (environ.contains("VANTREL_SHOW_STATE=6001")) {
+            if (environ.contains("VANTREL_SHOW_STATE=" + QByteArray::number(6000 + showState_) + '\0')) {
                 return candidate;
             }
         }
@@ -86,7 +89,18 @@ private:
     }
 
     const AppFolder& app_;
+    int showState_;
 };
+
+// The splash process of the folder's program, 0 when there is none.
+TSysKit::ProcessId splashProcess(const AppFolder& app) {
+    for (const auto id : TSysKit::FindProcessesByPath(app.runme())) {
+        if (test::ReadAll(QString("/proc/%1/cmdline").arg(id)).split('\0').value(1) == "splash") {
+            return id;
+        }
+    }
+    return 0;
+}
 
 TEST(Program, TerminationSignalsEndEveryServer) {
     AppFolder app;
@@ -183,6 +197,137 @@ TEST(Program, WindowOptionsComeFromTheProgramsOwnSettings) {
         << geometry.toStdString() << " on " << screen.toStdString();
     ::kill(static_cast<pid_t>(program.id), SIGTERM);
     EXPECT_TRUE(program.allEnded());
+}
+
+// The visible windows of a process, as "WIDTHxHEIGHT" each.
+QStringList visibleWindowSizes(TSysKit::ProcessId id) {
+    QStringList sizes;
+    const QString windows = xdotool({"search", "--onlyvisible", "--pid", QString::number(id)});
+    for (const QString& window : windows.split('\n', Qt::SkipEmptyParts)) {
+        const auto match = QRegularExpression("Geometry: (\\d+x\\d+)").match(xdotool({"getwindowgeometry", window}));
+        if (match.hasMatch()) {
+            sizes.append(match.captured(1));
+        }
+    }
+    return sizes;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (condition()) {
+            return true;
+        }
+        QThread::msleep(100);
+    }
+    return condition();
+}
+
+// Browser.ini names a real program: it gets the site, the window never shows, and the program
+// ends with every server once the browser is gone for good, not while it restarts.
+TEST(Program, ExternalBrowserShowsTheSiteAndTheProgramEndsWithIt) {
+    AppFolder app;
+    const QString browser = app.dir() + "/bin/browser";
+    ASSERT_TRUE(QFile::copy(test::TestChildExe(), browser));
+    const QString record = app.home() + "/browser.txt";
+    test::WriteAll(app.dir() + "/bin/Browser.ini", "[Browser]\r\nBrowserPath={BIN}/browser\r\nParameters=browse \"" +
+                                                       record.toUtf8() + "\" 4000 {url}\r\nSplashTime=5\r\n");
+    // A helper announces this process as the one that really shows the site.
+    QProcess shown;
+    shown.start(test::TestChildExe(), {"sleep", "120000"});
+    ASSERT_TRUE(shown.waitForStarted());
+
+    Program program(app);
+    ASSERT_NE(program.port, 0);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(record); }, 30));
+    EXPECT_NE(splashProcess(app), 0u) << "the splash stays for SplashTime seconds" ;
+    QThread::msleep(200);
+    const QStringList lines = QString::fromUtf8(test::ReadAll(record)).split('\n');
+    EXPECT_EQ(lines.value(0), "3"); // maximised
+    EXPECT_EQ(lines.value(2), QString("http://127.0.0.1:%1").arg(program.port));
+
+    QLocalSocket announce;
+    announce.connectToServer(TBrowserAnnouncements::SocketPath(browser));
+    ASSERT_TRUE(announce.waitForConnected(5000));
+    announce.write(QByteArray::number(shown.processId()) + "\n");
+    announce.waitForBytesWritten(5000);
+    announce.disconnectFromServer();
+
+    EXPECT_TRUE(waitUntil([&] { return splashProcess(app) == 0; }, 10));
+    EXPECT_TRUE(visibleWindowSizes(program.id).isEmpty());
+
+    // The browser ends and starts again within a second: the program keeps running.
+    ASSERT_TRUE(waitUntil([&] { return TSysKit::FindProcessesByPath(browser).isEmpty(); }, 20));
+    QThread::msleep(300);
+    ASSERT_TRUE(QProcess::startDetached(browser, {"sleep", "3000"}));
+    QThread::msleep(2000);
+    EXPECT_TRUE(TSysKit::ProcessExists(program.id));
+
+    EXPECT_TRUE(program.allEnded(30));
+    EXPECT_TRUE(shown.waitForFinished(5000)) << "the announced browser process outlived the program";
+}
+
+TEST(Program, BrowserIniNamingNoProgramKeepsTheWindow) {
+    AppFolder app;
+    test::WriteAll(app.dir() + "/bin/Browser.ini", "[Browser]\r\nBrowserPath={bin}/no-such-browser\r\n");
+    Program program(app);
+    ASSERT_NE(program.port, 0);
+    EXPECT_TRUE(waitUntil([&] { return !visibleWindowSizes(program.id).isEmpty(); }, 20));
+    ::kill(static_cast<pid_t>(program.id), SIGTERM);
+    EXPECT_TRUE(program.allEnded());
+}
+
+// A minimised start without the tray: the window starts minimised and the splash ends at once.
+TEST(Program, MinimisedStartWithoutTrayEndsTheSplashAtOnce) {
+    AppFolder app;
+    setProgramSettings(app, "[INI]\r\ntitle=\r\ntrayicon=0\r\nip=127.0.0.1\r\nport=8080\r\n");
+    Program program(app, 7);
+    ASSERT_NE(program.port, 0);
+    EXPECT_TRUE(waitUntil([&] { return splashProcess(app) == 0; }, 10));
+    QString state;
+    // No window manager runs here to turn the request into a state: the window asks to start
+    // iconic.
+    for (int i = 0; i < 100 && !state.contains("Iconic"); ++i) {
+        QThread::msleep(100);
+        const QString window =
+            xdotool({"search", "--pid", QString::number(program.id), "--name", "Vantrel"}).section('\n', 0, 0);
+        QProcess xprop;
+        xprop.start("xprop", {"-id", window, "WM_HINTS"});
+        xprop.waitForFinished();
+        state = QString::fromUtf8(xprop.readAllStandardOutput());
+    }
+    EXPECT_TRUE(state.contains("Iconic")) << state.toStdString();
+    ::kill(static_cast<pid_t>(program.id), SIGTERM);
+    EXPECT_TRUE(program.allEnded());
+}
+
+// A minimised start with the tray: only the icon shows; Exit in its menu ends everything.
+TEST(Program, TrayStartShowsOnlyTheIconAndExitEndsEverything) {
+    AppFolder app;
+    QProcess trayer;
+    trayer.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "64",
+                            "--heighttype", "pixel", "--height", "32"});
+    ASSERT_TRUE(trayer.waitForStarted());
+    Program program(app, 7);
+    ASSERT_NE(program.port, 0);
+    EXPECT_TRUE(waitUntil([&] { return splashProcess(app) == 0; }, 10));
+    QStringList windows;
+    ASSERT_TRUE(waitUntil([&] { return !(windows = visibleWindowSizes(program.id)).isEmpty(); }, 20));
+    QThread::msleep(1000);
+    windows = visibleWindowSizes(program.id);
+    ASSERT_EQ(windows.size(), 1) << windows.join(' ').toStdString();
+    EXPECT_LE(windows[0].section('x', 0, 0).toInt(), 32) << "only the tray icon shows";
+
+    // The icon sits at the right end of the notification area at the bottom of the screen.
+    const QString icon = xdotool({"search", "--onlyvisible", "--pid", QString::number(program.id)});
+    const auto at = QRegularExpression("Position: (\\d+),(\\d+)").match(xdotool({"getwindowgeometry", icon}));
+    ASSERT_TRUE(at.hasMatch());
+    xdotool({"mousemove", QString::number(at.captured(1).toInt() + 5), QString::number(at.captured(2).toInt() + 5),
+             "click", "3"});
+    QThread::msleep(1000);
+    xdotool({"key", "x"}); // E&xit
+    EXPECT_TRUE(program.allEnded());
+    trayer.kill();
+    trayer.waitForFinished();
 }
 
 } // namespace
