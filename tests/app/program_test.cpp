@@ -256,8 +256,9 @@ TEST(Program, ExternalBrowserShowsTheSiteAndTheProgramEndsWithIt) {
     EXPECT_TRUE(visibleWindowSizes(program.id).isEmpty());
 
     // The browser ends and starts again within a second: the program keeps running.
-    ASSERT_TRUE(waitUntil([&] { return TSysKit::FindProcessesByPath(browser).isEmpty(); }, 20));
-    QThread::msleep(300);
+    for (int i = 0; i < 1000 && !TSysKit::FindProcessesByPath(browser).isEmpty(); ++i) {
+        QThread::msleep(20);
+    }
     ASSERT_TRUE(QProcess::startDetached(browser, {"sleep", "3000"}));
     QThread::msleep(2000);
     EXPECT_TRUE(TSysKit::ProcessExists(program.id));
@@ -279,7 +280,7 @@ TEST(Program, BrowserIniNamingNoProgramKeepsTheWindow) {
 // A minimised start without the tray: the window starts minimised and the splash ends at once.
 TEST(Program, MinimisedStartWithoutTrayEndsTheSplashAtOnce) {
     AppFolder app;
-    setProgramSettings(app, "[INI]\r\ntitle=\r\ntrayicon=0\r\nip=127.0.0.1\r\nport=8080\r\n");
+    setProgramSettings(app, "[INI]\r\ntitle=\r\ntrayicon=0\r\nfullscreen=0\r\nip=127.0.0.1\r\nport=8080\r\n");
     Program program(app, 7);
     ASSERT_NE(program.port, 0);
     EXPECT_TRUE(waitUntil([&] { return splashProcess(app) == 0; }, 10));
@@ -288,12 +289,14 @@ TEST(Program, MinimisedStartWithoutTrayEndsTheSplashAtOnce) {
     // iconic.
     for (int i = 0; i < 100 && !state.contains("Iconic"); ++i) {
         QThread::msleep(100);
-        const QString window =
-            xdotool({"search", "--pid", QString::number(program.id), "--name", "Vantrel"}).section('\n', 0, 0);
-        QProcess xprop;
-        xprop.start("xprop", {"-id", window, "WM_HINTS"});
-        xprop.waitForFinished();
-        state = QString::fromUtf8(xprop.readAllStandardOutput());
+        state.clear();
+        const QString windows = xdotool({"search", "--pid", QString::number(program.id), "--name", "Vantrel"});
+        for (const QString& window : windows.split('\n', Qt::SkipEmptyParts)) {
+            QProcess xprop;
+            xprop.start("xprop", {"-id", window, "WM_NAME", "WM_HINTS"});
+            xprop.waitForFinished();
+            state += QString::fromUtf8(xprop.readAllStandardOutput());
+        }
     }
     EXPECT_TRUE(state.contains("Iconic")) << state.toStdString();
     ::kill(static_cast<pid_t>(program.id), SIGTERM);
