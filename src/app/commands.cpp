@@ -1,21 +1,48 @@
 #include "commands.h"
 
+#include "../config/errors.h"
 #include "../splash/splash_form.h"
+#include "self_patching.h"
+#include "startup.h"
+
+#include <unistd.h>
 
 namespace vantrel {
+namespace {
+
+// An error that escapes a patching command is reported as any unhandled error is, and the
+// process ends with exit code 1, so that a waiting parent goes on.
+void reportingErrors(void (*command)(const QStringList&), const QStringList& arguments) {
+    try {
+        command(arguments);
+    } catch (const Exception& error) {
+        ShowStartupError(QStringLiteral("Application Error"), error.message());
+        ::_exit(1);
+    }
+}
+
+} // namespace
 
 void RunCommand(Command command, const QStringList& arguments, int& argc, char** argv) {
     switch (command) {
     case Command::Splash:
         RunSplashMode(argc, argv, arguments.at(2));
         break;
+    case Command::Setup:
+        RunSetupCommand(arguments);
+        break;
+    case Command::Config:
+        reportingErrors(RunConfigCommand, arguments);
+        break;
+    case Command::Icon:
+        reportingErrors(RunIconCommand, arguments);
+        break;
+    case Command::SplashImage:
+        reportingErrors(RunSplashCommand, arguments);
+        break;
     case Command::None:
     case Command::DownSize:
-    case Command::Setup:
-    case Command::Config:
-    case Command::Icon:
-    case Command::SplashImage:
-        // The modes arrive with their own parts of the program; until then a command does nothing.
+        // The down-size mode arrives with its own part of the program; until then it does nothing.
         break;
     }
 }

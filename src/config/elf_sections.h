@@ -11,4 +11,15 @@ namespace vantrel::platform {
 // file cannot be read, is no such ELF file, or has no section of that name.
 std::optional<QByteArray> ReadElfSection(const QString& file, const QByteArray& name);
 
+// The same from the bytes of a whole file.
+std::optional<QByteArray> FindElfSection(const QByteArray& file, const QByteArray& name);
+
+// The bytes of a whole ELF file with the named section's contents replaced; nothing when the
+// bytes are no such ELF file or the section is missing. The section must not be loaded at run time
+// (no SHF_ALLOC). New contents of the old size, and contents of a section that ends the file, are
+// written in place; otherwise the section moves to the end of the file, where the next change
+// finds it. So a file does not grow from one change to the next while the contents keep their size.
+std::optional<QByteArray> ReplaceElfSection(const QByteArray& file, const QByteArray& name,
+                                            const QByteArray& contents);
+
 } // namespace vantrel::platform

@@ -1,9 +1,14 @@
 #include "platform_files.h"
 
+#include "unique_fd.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
+#include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -87,6 +92,50 @@ bool IsFileOpenedByAnyProcess(const QString& file) {
 
 QString ErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+int WriteFileAtomically(const QString& file, const QByteArray& bytes) {
+    const QByteArray target = QFile::encodeName(file);
+    struct stat status {};
+    if (::stat(target.constData(), &status) != 0) {
+        return errno;
+    }
+    const QFileInfo info(file);
+    QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (!fd.valid()) {
+        return errno;
+    }
+    int error = 0;
+    if (::fchmod(fd.get(), status.st_mode & 07777) != 0) {
+        error = errno;
+    }
+    for (qsizetype done = 0; !error && done < bytes.size();) {
+        const ssize_t written =
+            ::write(fd.get(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (written < 0 && errno != EINTR) {
+            error = errno;
+        } else if (written > 0) {
+            done += written;
+        }
+    }
+    if (!error && ::fsync(fd.get()) != 0) {
+        error = errno;
+    }
+    fd.reset();
+    if (!error && ::rename(name.constData(), target.constData()) != 0) {
+        error = errno;
+    }
+    if (error) {
+        ::unlink(name.constData());
+        return error;
+    }
+    // The rename itself reaches the disk with its folder.
+    UniqueFd folder(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid()) {
+        ::fsync(folder.get());
+    }
+    return 0;
 }
 
 } // namespace vantrel::platform

@@ -10,6 +10,7 @@ inline constexpr char ShowStateVariable[] = "VANTREL_SHOW_STATE";
 inline constexpr std::uint16_t SW_HIDE = 0;
 inline constexpr std::uint16_t SW_SHOWNORMAL = 1;
 inline constexpr std::uint16_t SW_SHOWMAXIMIZED = 3;
+inline constexpr std::uint16_t SW_SHOW = 5;
 
 std::uint16_t StartupShowState();
 
