@@ -92,6 +92,15 @@ void ShellCopy(const QString& source, const QString& destinationFolder) {
     copyEntry(from, into / from.lexically_normal().filename());
 }
 
+bool CopyFileTo(const QString& source, const QString& destination) {
+    std::error_code ec;
+    if (!fs::is_regular_file(toPath(source), ec)) {
+        return false;
+    }
+    copyEntry(toPath(source), toPath(destination));
+    return fs::exists(toPath(destination), ec);
+}
+
 void ShellDelete(const QString& path) {
     if (path.isEmpty()) {
         return;

@@ -10,6 +10,8 @@ namespace TSysKit {
 // Copies the file or folder into the destination folder under its own name, replacing files of
 // the same name and creating missing folders.
 void ShellCopy(const QString& source, const QString& destinationFolder);
+// Copies the file to that name, replacing a file there; false when it could not.
+bool CopyFileTo(const QString& source, const QString& destination);
 // Deletes the file, or the folder with everything below it. Final: nothing goes to a trash can.
 void ShellDelete(const QString& path);
 // Deletes the file when one exists; true when no such file exists afterwards.

@@ -36,6 +36,7 @@ public:
     void ToggleMainWindow();
 
     // The tray menu's commands.
+    void mnuTray_SettingsClick();
     void mnuTray_HelpClick();
     void mnuTray_EmailClick();
     void mnuTray_WebsiteClick();

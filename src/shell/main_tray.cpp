@@ -32,7 +32,8 @@ void TfrmMain::createTrayMenu() {
     mnuTray_Show = item("mnuTray_Show", QStringLiteral("&Show/Hide Main Window"), &TfrmMain::ToggleMainWindow);
     mnuTray->setDefaultAction(mnuTray_Show);
     separator("mnuTray_Separator0");
-    mnuTray_Settings = item("mnuTray_Settings", QStringLiteral("&Change IP Address or Port..."), nullptr);
+    mnuTray_Settings =
+        item("mnuTray_Settings", QStringLiteral("&Change IP Address or Port..."), &TfrmMain::mnuTray_SettingsClick);
     separator("mnuTray_Separator1");
     mnuTray_Help = item("mnuTray_Help", QStringLiteral("&Help"), &TfrmMain::mnuTray_HelpClick);
     mnuTray_Email = item("mnuTray_Email", QStringLiteral("&Contact Us"), &TfrmMain::mnuTray_EmailClick);
