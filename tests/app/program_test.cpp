@@ -7,6 +7,7 @@
 #include "server/process_control.h"
 #include "test_paths.h"
 
+#include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
@@ -329,6 +330,87 @@ TEST(Program, TrayStartShowsOnlyTheIconAndExitEndsEverything) {
     QThread::msleep(1000);
     xdotool({"key", "x"}); // E&xit
     EXPECT_TRUE(program.allEnded());
+    trayer.kill();
+    trayer.waitForFinished();
+}
+
+// Gives the window of that title the keyboard, as a click on it would; there is no window manager.
+bool focusWindow(const QString& title) {
+    for (int i = 0; i < 100; ++i) {
+        const QString window = xdotool({"search", "--onlyvisible", "--name", title}).section('\n', 0, 0);
+        if (!window.isEmpty()) {
+            xdotool({"windowfocus", "--sync", window});
+            return true;
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+// The settings change end to end: the dialog from the tray menu, a new port confirmed, and the
+// program back on it, patched by its setup copy (the second name, while the first is held open).
+TEST(Program, SettingsChangeRestartsTheProgramOnTheNewPort) {
+    AppFolder app;
+    const QString temp = app.home() + "/tmp";
+    QDir().mkpath(temp);
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    test::WriteAll(temp + "/vtrl_cmd0.tmp", "a copy that is still running");
+    QFile held(temp + "/vtrl_cmd0.tmp");
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    QProcess trayer;
+    trayer.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "64",
+                            "--heighttype", "pixel", "--height", "32"});
+    ASSERT_TRUE(trayer.waitForStarted());
+    const int newPort = TSysKit::FindFreePort(18080, false);
+
+    Program program(app);
+    ASSERT_NE(program.port, 0);
+    QString icon;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QString& window : xdotool({"search", "--onlyvisible", "--pid", QString::number(program.id)}).split('\n')) {
+            if (xdotool({"getwindowgeometry", window}).contains("Geometry: 22x")) {
+                icon = window;
+            }
+        }
+        return !icon.isEmpty();
+    }, 20));
+    // Without a window manager the maximised window covers the notification area: bring it up.
+    for (const QString& window : xdotool({"search", "--pid", QString::number(trayer.processId())}).split('\n')) {
+        xdotool({"windowraise", window});
+    }
+    const auto at = QRegularExpression("Position: (\\d+),(\\d+)").match(xdotool({"getwindowgeometry", icon}));
+    xdotool({"mousemove", QString::number(at.captured(1).toInt() + 5), QString::number(at.captured(2).toInt() + 5),
+             "click", "3"});
+    QThread::msleep(1000);
+    // The menu is the small window at the pointer.
+    for (const QString& window : xdotool({"search", "--onlyvisible", "--pid", QString::number(program.id)}).split('\n')) {
+        const auto size = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(xdotool({"getwindowgeometry", window}));
+        if (size.captured(1).toInt() > 100 && size.captured(1).toInt() < 400) {
+            xdotool({"windowfocus", window});
+        }
+    }
+    // "&Change IP Address or Port..." shares its key with "&Contact Us": it is only selected.
+    xdotool({"key", "c", "Return"});
+    ASSERT_TRUE(focusWindow("Change IP Address or Port"));
+    xdotool({"key", "Tab"});
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", QString::number(newPort)});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(focusWindow("Confirm"));
+    xdotool({"key", "Return"}); // Yes
+
+    EXPECT_TRUE(waitUntil([&] { return TSysKit::AcceptsConnections(newPort); }, 90)) << "not back on the new port";
+    EXPECT_TRUE(waitUntil([&] {
+        return test::ReadAll(TSysKit::WorkDirOf(app.runme()) + "/Config.ini").contains("port=" + QByteArray::number(newPort));
+    }, 10));
+    EXPECT_TRUE(QFile::exists(temp + "/vtrl_cmd1.tmp"));
+    EXPECT_TRUE(test::ReadAll(temp + "/vtrl_cmd1.tmp.ini").contains("port=" + QByteArray::number(newPort)));
+
+    for (const auto id : TSysKit::FindProcessesByPath(app.runme())) {
+        ::kill(static_cast<pid_t>(id), SIGTERM);
+    }
+    EXPECT_TRUE(program.allEnded(30));
+    qunsetenv("TMPDIR");
     trayer.kill();
     trayer.waitForFinished();
 }
