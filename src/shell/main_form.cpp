@@ -46,6 +46,12 @@ TfrmMain::TfrmMain(QWidget* parent)
         }
     });
     createTrayMenu();
+    connect(btnBrand, &QToolButton::clicked, this, [this] {
+        try {
+            Rebrand();
+        } catch (...) {
+        }
+    });
 }
 
 TfrmMain::~TfrmMain() = default;

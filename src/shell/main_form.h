@@ -35,6 +35,8 @@ public:
     void SetMainWindowVisible(bool show);
     void ToggleMainWindow();
 
+    // Builds a rebranded copy for a CD, DVD or USB stick in OutVTL of the documents folder.
+    void Rebrand();
     // The tray menu's commands.
     void mnuTray_SettingsClick();
     void mnuTray_HelpClick();

@@ -1,0 +1,138 @@
+#include "rebrand_build.h"
+
+#include "../config/directories.h"
+#include "../config/errors.h"
+#include "../config/file_ops.h"
+#include "../config/resources.h"
+#include "../config/settings.h"
+#include "../server/process_control.h"
+#include "../server/show_state.h"
+
+#include <QDir>
+#include <QThread>
+
+namespace vantrel {
+namespace {
+
+QString writeResource(const QString& program, const QString& name, const QString& file) {
+    const auto bytes = TSysKit::FindDataResource(program, name);
+    if (!bytes) {
+        throw Exception(QStringLiteral("Resource %1 not found").arg(name));
+    }
+    TSysKit::WriteFileText(file, *bytes);
+    return file;
+}
+
+// A step whose failure the build goes past.
+template <typename Step> void guarded(Step&& step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+void runPatch(const QString& program, const char* command, const QString& target, const QString& source) {
+    TSysKit::RunProgramAndWait(program, {QLatin1String(command), target, source}, {}, TSysKit::SW_SHOWNORMAL);
+}
+
+QString quoted(const QString& value) {
+    return QStringLiteral("\"%1\"").arg(value);
+}
+
+} // namespace
+
+QString RebrandOutputDir() {
+    const QString folder = TSysKit::MyDocumentsDir() + QStringLiteral("/OutVTL");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString DefaultBrandIcon(const QString& program, const QString& workDir) {
+    return writeResource(program, QStringLiteral("RES_CD"), workDir + QStringLiteral("/CD.ico"));
+}
+
+QString DefaultBrandSplash(const QString& program, const QString& workDir) {
+    return writeResource(program, QStringLiteral("RES_CDSPLASH"), workDir + QStringLiteral("/CDSplash.png"));
+}
+
+bool ReadBrandValues(const AppSettings& settings, BrandValues& values) {
+    auto read = [&settings](const char* key) { return settings.ReadBrand(QLatin1String(key)); };
+    values.splashfilename = read("splashfilename");
+    values.title = read("title");
+    values.iconfile = read("iconfile");
+    values.toolbar = read("toolbar");
+    values.statusbar = read("statusbar");
+    values.trayicon = read("trayicon");
+    values.fullscreen = read("fullscreen");
+    values.ip = read("ip");
+    bool isNumber = false;
+    values.port = read("port").toInt(&isNumber, 10);
+    values.copyfilestoharddisk = read("copyfilestoharddisk");
+    values.includemysql = read("includemysql");
+    return isNumber;
+}
+
+void WriteBrandValues(AppSettings& settings, const BrandValues& values) {
+    const std::pair<const char*, QString> keys[] = {
+        {"splashfilename", quoted(values.splashfilename)},
+        {"title", quoted(values.title)},
+        {"iconfile", quoted(values.iconfile)},
+        {"toolbar", values.toolbar},
+        {"statusbar", values.statusbar},
+        {"trayicon", values.trayicon},
+        {"fullscreen", values.fullscreen},
+        {"ip", values.ip},
+        {"port", QString::number(values.port)},
+        {"copyfilestoharddisk", values.copyfilestoharddisk},
+        {"includemysql", values.includemysql},
+    };
+    for (const auto& [key, value] : keys) {
+        settings.WriteBrand(QLatin1String(key), value);
+    }
+}
+
+void BuildRebrandedCopy(const BrandValues& values, const RebrandSources& sources,
+                        const std::function<void(const QString& step)>& stepStarts) {
+    stepStarts(QStringLiteral("Clearing the output folder"));
+    guarded([] {
+        TSysKit::ShellDelete(RebrandOutputDir());
+        QThread::msleep(60);
+    });
+    const QString output = RebrandOutputDir();
+    const QString target = output + QStringLiteral("/runme");
+
+    stepStarts(QStringLiteral("Writing the program"));
+    TSysKit::WriteFileText(target, TSysKit::ReadFileText(sources.program));
+    TSysKit::SetReadOnlyAttribute(target, false);
+    QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+
+    stepStarts(QStringLiteral("Writing the splash picture"));
+    const QString defaultSplash = DefaultBrandSplash(sources.program, sources.workDir);
+    runPatch(sources.program, "/splash", target,
+             TSysKit::FileExists(values.splashfilename) ? values.splashfilename : defaultSplash);
+    stepStarts(QStringLiteral("Writing the icon"));
+    const QString defaultIcon = DefaultBrandIcon(sources.program, sources.workDir);
+    runPatch(sources.program, "/icon", target, TSysKit::FileExists(values.iconfile) ? values.iconfile : defaultIcon);
+    stepStarts(QStringLiteral("Writing the settings"));
+    runPatch(sources.program, "/config", target, sources.brandIni);
+    writeResource(sources.program, QStringLiteral("RES_AUTORUN"), output + QStringLiteral("/autorun.inf"));
+
+    stepStarts(QStringLiteral("Copying the server programs"));
+    guarded([&] { TSysKit::ShellCopy(sources.appDir + QStringLiteral("/bin"), output); });
+    if (TSysKit::DirectoryExists(sources.appDir + QStringLiteral("/data/mysql"))) {
+        // The whole data folder: the database server keeps its tablespace and logs beside the
+        // folders of the databases, which are of no use without them.
+        stepStarts(QStringLiteral("Copying the database files"));
+        guarded([&] { TSysKit::ShellCopy(sources.appDir + QStringLiteral("/data"), output); });
+    }
+    stepStarts(QStringLiteral("Finishing"));
+    guarded([&] { QDir().mkpath(output + QStringLiteral("/www")); });
+    guarded([&] { TSysKit::SetTreeReadOnly(output, false); });
+    if (values.includemysql == QLatin1String("0")) {
+        for (const char* folder : {"/bin/phpmyadmin", "/bin/mysql", "/data"}) {
+            guarded([&] { TSysKit::ShellDelete(output + QLatin1String(folder)); });
+        }
+    }
+}
+
+} // namespace vantrel
