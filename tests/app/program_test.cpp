@@ -1,5 +1,7 @@
 #include "app_folder.h"
+#include "brand/rebrand_build.h"
 #include "config/directories.h"
+#include "config/file_ops.h"
 #include "server/browser_announcements.h"
 #include "http_client.h"
 #include "program_resources.h"
@@ -413,6 +415,41 @@ TEST(Program, SettingsChangeRestartsTheProgramOnTheNewPort) {
     qunsetenv("TMPDIR");
     trayer.kill();
     trayer.waitForFinished();
+}
+
+// A rebranded copy built from the demo application, with the site copied into its www, starts
+// on a clean work directory as its own product.
+TEST(Program, RebrandedCopyStartsAsItsOwnProduct) {
+    AppFolder app;
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(app.home()));
+    const QString brandIni = app.home() + "/Brand.ini";
+    test::WriteAll(brandIni, "[INI]\r\ntitle=\"My Product\"\r\ntoolbar=1\r\nstatusbar=1\r\ntrayicon=1\r\n"
+                             "fullscreen=0\r\nip=127.0.0.1\r\nport=8080\r\ncopyfilestoharddisk=0\r\nbrand=1\r\n"
+                             "includemysql=1\r\n");
+    BrandValues values;
+    values.includemysql = "1";
+    BuildRebrandedCopy(values, {test::VantrelExe(), app.dir(), app.home(), brandIni}, [](const QString&) {});
+    const QString output = RebrandOutputDir();
+    qputenv("HOME", savedHome);
+    ASSERT_TRUE(QFile::exists(output + "/runme"));
+    QDir(output + "/www").removeRecursively();
+    TSysKit::ShellCopy(app.dir() + "/www", output);
+
+    QProcess start;
+    start.start(output + "/runme", {});
+    ASSERT_TRUE(start.waitForFinished(10000));
+    QString caption;
+    for (int i = 0; i < 600 && caption != "Welcome - My Product"; ++i) {
+        QThread::msleep(100);
+        const QString window = xdotool({"search", "--onlyvisible", "--name", "My Product"}).section('\n', 0, 0);
+        caption = window.isEmpty() ? QString() : xdotool({"getwindowname", window});
+    }
+    EXPECT_EQ(caption, "Welcome - My Product");
+    for (const auto id : TSysKit::FindProcessesByPath(output + "/runme")) {
+        ::kill(static_cast<pid_t>(id), SIGTERM);
+    }
+    EXPECT_TRUE(waitUntil([&] { return test::CountProcessesBelow(output) == 0; }, 30));
 }
 
 } // namespace
