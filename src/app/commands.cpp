@@ -2,6 +2,7 @@
 
 #include "../config/errors.h"
 #include "../splash/splash_form.h"
+#include "down_size.h"
 #include "self_patching.h"
 #include "startup.h"
 
@@ -40,9 +41,10 @@ void RunCommand(Command command, const QStringList& arguments, int& argc, char**
     case Command::SplashImage:
         reportingErrors(RunSplashCommand, arguments);
         break;
-    case Command::None:
     case Command::DownSize:
-        // The down-size mode arrives with its own part of the program; until then it does nothing.
+        RunDownSizeMode(arguments);
+        break;
+    case Command::None:
         break;
     }
 }

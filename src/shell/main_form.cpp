@@ -1,11 +1,13 @@
 #include "main_form.h"
 
+#include "../config/directories.h"
 #include "../config/errors.h"
 #include "../config/file_ops.h"
 #include "../config/ini_file.h"
 #include "../server/external_browser.h"
 #include "../server/process_control.h"
 #include "../server/show_state.h"
+#include "down_size_form.h"
 #include "favorites.h"
 #include "flat_toolbar.h"
 #include "status_bar.h"
@@ -46,6 +48,12 @@ TfrmMain::TfrmMain(QWidget* parent)
         }
     });
     createTrayMenu();
+    // Offered by the installation itself, not by a rebranded copy.
+    mnuMenu_DownSize = new QAction(QStringLiteral("Down Si&ze..."), this);
+    mnuMenu_DownSize->setObjectName(QStringLiteral("mnuMenu_DownSize"));
+    mnuMenu->insertAction(mnuMenu->actions().at(mnuMenu->actions().indexOf(mnuMenu_OrganizeFavorites) - 1),
+                          mnuMenu_DownSize);
+    connect(mnuMenu_DownSize, &QAction::triggered, this, &TfrmMain::mnuMenu_DownSizeClick);
     connect(btnBrand, &QToolButton::clicked, this, [this] {
         try {
             Rebrand();
@@ -153,6 +161,7 @@ void TfrmMain::applyOptions() {
 }
 
 void TfrmMain::ShowAsRebrandedCopy() {
+    mnuMenu_DownSize->setVisible(false);
     tlbToolbar->showItemsBefore(6);
     tlbToolbar->autoSize();
     // The tray menu keeps Show/Hide, Change IP Address or Port, Exit and their separators.
@@ -160,6 +169,17 @@ void TfrmMain::ShowAsRebrandedCopy() {
     for (qsizetype i = 3; i <= items.size() - 3; ++i) {
         items[i]->setVisible(false);
     }
+}
+
+void TfrmMain::mnuMenu_DownSizeClick() {
+    EnableTrayIcon(false);
+    TfrmDownSize dialog(this);
+    if (dialog.exec() == QDialog::Accepted) {
+        TSysKit::RunProgram(TSysKit::ExePath(), QStringList{QStringLiteral("downsize")} + dialog.Flags(), {},
+                            TSysKit::SW_SHOWNORMAL);
+        ShutDown();
+    }
+    EnableTrayIcon(true);
 }
 
 void TfrmMain::FormDestroy() {

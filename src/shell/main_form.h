@@ -37,6 +37,10 @@ public:
 
     // Builds a rebranded copy for a CD, DVD or USB stick in OutVTL of the documents folder.
     void Rebrand();
+    // Deletes optional server components: the Down Size dialog, then the down-size mode of this
+    // executable once the program has ended.
+    void mnuMenu_DownSizeClick();
+    QAction* mnuMenu_DownSize = nullptr;
     // The tray menu's commands.
     void mnuTray_SettingsClick();
     void mnuTray_HelpClick();

@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <memory>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -450,6 +451,90 @@ TEST(Program, RebrandedCopyStartsAsItsOwnProduct) {
         ::kill(static_cast<pid_t>(id), SIGTERM);
     }
     EXPECT_TRUE(waitUntil([&] { return test::CountProcessesBelow(output) == 0; }, 30));
+}
+
+// Waits until a relaunched program of the folder shows its window; then ends it.
+bool restartedIntoItsWindow(const AppFolder& app) {
+    const bool shown = waitUntil([&] {
+        for (const auto id : TSysKit::FindProcessesByPath(app.runme())) {
+            if (!xdotool({"search", "--onlyvisible", "--pid", QString::number(id), "--name", "Vantrel"}).isEmpty()) {
+                return true;
+            }
+        }
+        return false;
+    }, 60);
+    for (const auto id : TSysKit::FindProcessesByPath(app.runme())) {
+        ::kill(static_cast<pid_t>(id), SIGTERM);
+    }
+    return shown && waitUntil([&] { return test::CountProcessesBelow(app.dir()) == 0; }, 30);
+}
+
+QProcess* startDownSize(const AppFolder& app, const QStringList& flags) {
+    auto* mode = new QProcess;
+    mode->start(app.runme(), QStringList{"downsize"} + flags);
+    EXPECT_TRUE(mode->waitForStarted());
+    return mode;
+}
+
+// Flags of any text but "0" delete; another instance of the program holds the deletions back; the
+// libraries that nothing needs any more go; the program comes up again in its window.
+TEST(Program, DownSizeDeletesTheFlaggedGroupsOnceAloneAndRestarts) {
+    AppFolder app;
+    for (const char* file : {"bin/apache/libcrypto.so", "bin/apache/libssl.so", "bin/php/ext/imap.so",
+                             "bin/php/ext/openssl.so", "www/phpmyadmin/index.php"}) {
+        QDir().mkpath(QFileInfo(app.dir() + "/" + file).path());
+        test::WriteAll(app.dir() + "/" + file, "component");
+    }
+    test::WriteAll(app.home() + "/splash.ini", "[INI]\r\nshowsplash=1\r\n");
+    QProcess other; // another process of the same executable
+    other.start(app.runme(), {"splash", app.home() + "/splash.ini"});
+    ASSERT_TRUE(other.waitForStarted());
+
+    QStringList flags(16, "0");
+    flags[0] = "1";     // MySQL
+    flags[1] = "no";    // SQLite
+    flags[6] = "false"; // IMAP
+    flags[7] = "";      // cURL
+    flags[12] = "1";    // phpMyAdmin
+    flags[13] = "yes";  // OpenSSL
+    std::unique_ptr<QProcess> mode(startDownSize(app, flags));
+    QThread::msleep(1500);
+    EXPECT_EQ(mode->state(), QProcess::Running);
+    EXPECT_TRUE(QFile::exists(app.dir() + "/bin/php/ext/curl.so")) << "deleted while another instance ran";
+    other.kill();
+    other.waitForFinished();
+    ASSERT_TRUE(mode->waitForFinished(20000));
+
+    for (const char* gone : {"data", "bin/mysql", "bin/php/ext/mysqli.so", "bin/php/ext/pdo_mysql.so",
+                             "bin/php/ext/sqlite3.so", "bin/php/ext/pdo_sqlite.so", "bin/php/ext/imap.so",
+                             "bin/php/ext/curl.so", "bin/php/ext/openssl.so", "www/phpmyadmin",
+                             "bin/apache/libcrypto.so", "bin/apache/libssl.so", "bin/php/ext/pdo.so"}) {
+        EXPECT_FALSE(QFileInfo::exists(app.dir() + "/" + gone)) << gone;
+    }
+    for (const char* kept : {"bin/php/ext/gd.so", "bin/php/ext/mbstring.so", "bin/php/ext/exif.so"}) {
+        EXPECT_TRUE(QFileInfo::exists(app.dir() + "/" + kept)) << kept;
+    }
+    const QByteArray favorites = test::ReadAll(app.dir() + "/bin/Favorites.ini");
+    EXPECT_FALSE(favorites.contains("MySQL data directory"));
+    EXPECT_FALSE(favorites.contains("phpMyAdmin"));
+    EXPECT_TRUE(favorites.contains("&Site folder"));
+    EXPECT_TRUE(restartedIntoItsWindow(app));
+}
+
+// All sixteen flags "0": the groups stay, the follow-up rules still act.
+TEST(Program, DownSizeKeepingEverythingStillAppliesTheFollowUpRules) {
+    AppFolder app;
+    for (const char* file : {"bin/php/ext/curl.so", "bin/php/ext/pdo_mysql.so", "bin/php/ext/pdo_sqlite.so"}) {
+        QFile::remove(app.dir() + "/" + file);
+    }
+    test::WriteAll(app.dir() + "/bin/apache/libcrypto.so", "component");
+    std::unique_ptr<QProcess> mode(startDownSize(app, QStringList(16, "0")));
+    ASSERT_TRUE(mode->waitForFinished(20000));
+    EXPECT_FALSE(QFile::exists(app.dir() + "/bin/apache/libcrypto.so"));
+    EXPECT_FALSE(QFile::exists(app.dir() + "/bin/php/ext/pdo.so"));
+    EXPECT_TRUE(QDir(app.dir() + "/data/mysql").exists());
+    EXPECT_TRUE(QFile::exists(app.dir() + "/bin/php/ext/mysqli.so"));
+    EXPECT_TRUE(restartedIntoItsWindow(app));
 }
 
 } // namespace

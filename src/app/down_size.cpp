@@ -1,0 +1,128 @@
+#include "down_size.h"
+
+#include "../config/directories.h"
+#include "../config/file_ops.h"
+#include "../config/ini_file.h"
+#include "../server/process_control.h"
+#include "../server/show_state.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace vantrel {
+
+// The extensions and libraries of Debian's PHP 8.2 and Apache that play the parts of the
+// desktop build's files.
+const std::array<DownSizeGroup, 16> DownSizeGroups{{
+    {"chkMySQL", "Delete MySQL",
+     {{DownSizeStep::Folder, "data"},
+      {DownSizeStep::Folder, "bin/mysql"},
+      {DownSizeStep::File, "bin/apache/libmysqlclient.so"},
+      {DownSizeStep::File, "bin/php/ext/mysqlnd.so"},
+      {DownSizeStep::File, "bin/php/ext/mysqli.so"},
+      {DownSizeStep::File, "bin/php/ext/pdo_mysql.so"},
+      {DownSizeStep::FavoritesKey, "DIRS", "MySQL data directory"}}},
+    {"chkSQLite", "Delete SQLite",
+     {{DownSizeStep::File, "bin/apache/libsqlite3.so"},
+      {DownSizeStep::File, "bin/php/ext/pdo_sqlite.so"},
+      {DownSizeStep::File, "bin/php/ext/sqlite3.so"}}},
+    {"chkZend", "Delete Zend Optimizer", {{DownSizeStep::Folder, "bin/php/zend"}}},
+    {"chkIonCube", "Delete ionCube PHP Loader", {{DownSizeStep::Folder, "bin/php/ioncube"}}},
+    {"chkGd2", "Delete GD", {{DownSizeStep::File, "bin/php/ext/gd.so"}}},
+    {"chkMbstring", "Delete Multibyte (php_mbstring.dll)",
+     {{DownSizeStep::File, "bin/php/ext/mbstring.so"}, {DownSizeStep::File, "bin/php/ext/exif.so"}}},
+    {"chkImap", "Delete IMAP",
+     {{DownSizeStep::File, "bin/apache/sendmail"},
+      {DownSizeStep::File, "bin/apache/sendmail.ini"},
+      {DownSizeStep::File, "bin/php/ext/imap.so"}}},
+    {"chkCurl", "Delete cURL", {{DownSizeStep::File, "bin/php/ext/curl.so"}}},
+    {"chkMcrypt", "Delete mcrypt",
+     {{DownSizeStep::File, "bin/apache/libmcrypt.so"}, {DownSizeStep::File, "bin/php/ext/mcrypt.so"}}},
+    {"chkMhash", "Delete MHASH",
+     {{DownSizeStep::File, "bin/apache/libmhash.so"}, {DownSizeStep::File, "bin/php/ext/mhash.so"}}},
+    {"chkSockets", "Delete Sockets", {{DownSizeStep::File, "bin/php/ext/sockets.so"}}},
+    {"chkMime", "Delete mime_magic",
+     {{DownSizeStep::File, "bin/php/ext/mime_magic.so"}, {DownSizeStep::File, "bin/php/ext/magic.mime"}}},
+    {"chkPHPMyAdmin", "Delete phpMyAdmin",
+     {{DownSizeStep::Folder, "www/phpmyadmin"},
+      {DownSizeStep::Folder, "data/phpmyadmin"},
+      {DownSizeStep::FavoritesKey, "URLS", "phpMyAdmin"}}},
+    {"chkOpenSSL", "Delete OpenSSL", {{DownSizeStep::File, "bin/php/ext/openssl.so"}}},
+    {"chkXmlrpc", "Delete xmlrpc", {{DownSizeStep::File, "bin/php/ext/xmlrpc.so"}}},
+    {"chkExif", "Delete EXIF", {{DownSizeStep::File, "bin/php/ext/exif.so"}}},
+}};
+
+namespace {
+
+QString beside(const char* path) {
+    return TSysKit::AppPath() + QLatin1String(path);
+}
+
+void deleteGroup(const DownSizeGroup& group) {
+    for (const DownSizeStep& step : group.steps) {
+        switch (step.kind) {
+        case DownSizeStep::Folder:
+            TSysKit::DeletePath(beside(step.path));
+            break;
+        case DownSizeStep::File:
+            TSysKit::DeleteFileIfExists(beside(step.path));
+            break;
+        case DownSizeStep::FavoritesKey:
+            if (TSysKit::FileExists(beside("bin/Favorites.ini"))) {
+                TSysKit::IniDeleteKey(beside("bin/Favorites.ini"), QLatin1String(step.path), QLatin1String(step.key));
+            }
+            break;
+        }
+    }
+}
+
+bool noneExists(std::initializer_list<const char*> files) {
+    for (const char* file : files) {
+        if (TSysKit::FileExists(beside(file))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Libraries that only the deleted extensions needed.
+void applyFollowUpRules() {
+    if (noneExists({"bin/php/ext/curl.so", "bin/php/ext/imap.so", "bin/php/ext/openssl.so"})) {
+        TSysKit::DeleteFileIfExists(beside("bin/apache/libcrypto.so"));
+        TSysKit::DeleteFileIfExists(beside("bin/apache/libssl.so"));
+    }
+    if (noneExists({"bin/php/ext/pdo_mysql.so", "bin/php/ext/pdo_sqlite.so"})) {
+        TSysKit::DeleteFileIfExists(beside("bin/php/ext/pdo.so"));
+    }
+}
+
+} // namespace
+
+void RunDownSizeMode(const QStringList& arguments) {
+    QElapsedTimer waited;
+    waited.start();
+    while (TSysKit::FindProcessesByPath(TSysKit::ExePath()).size() >= 2) {
+        if (waited.elapsed() > std::chrono::milliseconds(DownSizeWaitLimit).count()) {
+            return; // another instance stays: nothing is changed under it
+        }
+        QThread::msleep(60);
+    }
+    QThread::msleep(60);
+    for (qsizetype position = 2; position < 2 + qsizetype(DownSizeGroups.size()); ++position) {
+        if (arguments.size() > position && arguments.at(position) != QLatin1String("0")) {
+            try {
+                deleteGroup(DownSizeGroups[static_cast<size_t>(position - 2)]);
+            } catch (...) {
+                // a group that fails ends alone; the next follows
+            }
+        }
+    }
+    QThread::msleep(60);
+    try {
+        applyFollowUpRules();
+    } catch (...) {
+    }
+    TSysKit::RunProgram(TSysKit::ExePath(), {}, {}, TSysKit::SW_SHOWNORMAL);
+}
+
+} // namespace vantrel
