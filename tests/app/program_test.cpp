@@ -277,6 +277,8 @@ TEST(Program, BrowserIniNamingNoProgramKeepsTheWindow) {
     Program program(app);
     ASSERT_NE(program.port, 0);
     EXPECT_TRUE(waitUntil([&] { return !visibleWindowSizes(program.id).isEmpty(); }, 20));
+    // The splash ends once the first page has loaded completely.
+    EXPECT_TRUE(waitUntil([&] { return splashProcess(app) == 0; }, 20));
     ::kill(static_cast<pid_t>(program.id), SIGTERM);
     EXPECT_TRUE(program.allEnded());
 }
