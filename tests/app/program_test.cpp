@@ -96,14 +96,18 @@ private:
     int showState_;
 };
 
-// The splash process of the folder's program, 0 when there is none.
-TSysKit::ProcessId splashProcess(const AppFolder& app) {
-    for (const auto id : TSysKit::FindProcessesByPath(app.runme())) {
+// The splash process of the program, 0 when there is none.
+TSysKit::ProcessId splashProcess(const QString& program) {
+    for (const auto id : TSysKit::FindProcessesByPath(program)) {
         if (test::ReadAll(QString("/proc/%1/cmdline").arg(id)).split('\0').value(1) == "splash") {
             return id;
         }
     }
     return 0;
+}
+
+TSysKit::ProcessId splashProcess(const AppFolder& app) {
+    return splashProcess(app.runme());
 }
 
 TEST(Program, TerminationSignalsEndEveryServer) {
@@ -443,12 +447,17 @@ TEST(Program, RebrandedCopyStartsAsItsOwnProduct) {
     start.start(output + "/runme", {});
     ASSERT_TRUE(start.waitForFinished(10000));
     QString caption;
+    QStringList splashSizes;
     for (int i = 0; i < 600 && caption != "Welcome - My Product"; ++i) {
-        QThread::msleep(100);
+        QThread::msleep(50);
+        if (const auto splash = splashProcess(output + "/runme")) {
+            splashSizes += visibleWindowSizes(splash);
+        }
         const QString window = xdotool({"search", "--onlyvisible", "--name", "My Product"}).section('\n', 0, 0);
         caption = window.isEmpty() ? QString() : xdotool({"getwindowname", window});
     }
     EXPECT_EQ(caption, "Welcome - My Product");
+    EXPECT_TRUE(splashSizes.contains("424x222")) << "the copy's own splash picture: " << splashSizes.join(' ').toStdString();
     for (const auto id : TSysKit::FindProcessesByPath(output + "/runme")) {
         ::kill(static_cast<pid_t>(id), SIGTERM);
     }

@@ -81,7 +81,16 @@ TEST(BrandDialog, GoTakesTheValuesBackAfterTheConfirmation) {
     dialog.edtTitle->setText("  New Title ");
     dialog.chkToolbar->setChecked(true);
     dialog.cboIP->setCurrentIndex(0);
-    dialog.SpinEdit1->setValue(9000);
+
+    // The port box: typed numbers are brought into range, an emptied box undoes its edit.
+    for (const auto& [typed, shown] : {std::pair{"0", "1"}, {"65536", "65535"}, {"", "65535"}, {"9000", "9000"}}) {
+        dialog.SpinEdit1->setFocus();
+        QApplication::processEvents();
+        dialog.SpinEdit1->findChild<QLineEdit*>()->setText(typed);
+        dialog.edtTitle->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.SpinEdit1->text(), shown) << "typed '" << typed << "'";
+    }
 
     QString question;
     answerNext(QMessageBox::Cancel, &question);
