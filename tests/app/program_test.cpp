@@ -383,23 +383,49 @@ TEST(Program, SettingsChangeRestartsTheProgramOnTheNewPort) {
         }
         return !icon.isEmpty();
     }, 20));
-    // Without a window manager the maximised window covers the notification area: bring it up.
-    for (const QString& window : xdotool({"search", "--pid", QString::number(trayer.processId())}).split('\n')) {
-        xdotool({"windowraise", window});
-    }
-    const auto at = QRegularExpression("Position: (\\d+),(\\d+)").match(xdotool({"getwindowgeometry", icon}));
-    xdotool({"mousemove", QString::number(at.captured(1).toInt() + 5), QString::number(at.captured(2).toInt() + 5),
-             "click", "3"});
-    QThread::msleep(1000);
-    // The menu is the small window at the pointer.
-    for (const QString& window : xdotool({"search", "--onlyvisible", "--pid", QString::number(program.id)}).split('\n')) {
-        const auto size = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(xdotool({"getwindowgeometry", window}));
-        if (size.captured(1).toInt() > 100 && size.captured(1).toInt() < 400) {
-            xdotool({"windowfocus", window});
+    // Without a window manager the maximised window covers the notification area: it is brought
+    // up before each click.
+    auto raiseTray = [&] {
+        for (const QString& window : xdotool({"search", "--pid", QString::number(trayer.processId())}).split('\n')) {
+            xdotool({"windowraise", window});
         }
+    };
+    const auto at = QRegularExpression("Position: (\\d+),(\\d+)").match(xdotool({"getwindowgeometry", icon}));
+    // The menu is the small window that the right click pops up at the pointer. A busy machine may
+    // take a while, or miss a click or a key: the steps are tried again until the dialog is there.
+    auto trayMenu = [&] {
+        for (const QString& window :
+             xdotool({"search", "--onlyvisible", "--pid", QString::number(program.id)}).split('\n')) {
+            const auto size = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(xdotool({"getwindowgeometry", window}));
+            // Wider than the icon, narrower than the window, and taller than the page's own menu.
+            if (size.captured(1).toInt() > 100 && size.captured(1).toInt() < 400 && size.captured(2).toInt() > 140) {
+                return window;
+            }
+        }
+        return QString();
+    };
+    auto dialogShown = [] {
+        return !xdotool({"search", "--onlyvisible", "--name", "Change IP Address or Port"}).isEmpty();
+    };
+    for (int attempt = 0; attempt < 5 && !dialogShown(); ++attempt) {
+        if (!trayMenu().isEmpty()) { // a menu left from a try that went wrong starts afresh
+            xdotool({"key", "Escape"});
+            waitUntil([&] { return trayMenu().isEmpty(); }, 5);
+        }
+        raiseTray();
+        xdotool({"mousemove", QString::number(at.captured(1).toInt() + 5), QString::number(at.captured(2).toInt() + 5),
+                 "click", "3"});
+        if (!waitUntil([&] { return !trayMenu().isEmpty(); }, 5)) {
+            continue;
+        }
+        xdotool({"windowfocus", trayMenu()});
+        // "&Change IP Address or Port..." shares its key with "&Contact Us": the first press
+        // selects it, Return runs it.
+        xdotool({"key", "c"});
+        QThread::msleep(300);
+        xdotool({"key", "Return"});
+        waitUntil(dialogShown, 5);
     }
-    // "&Change IP Address or Port..." shares its key with "&Contact Us": it is only selected.
-    xdotool({"key", "c", "Return"});
     ASSERT_TRUE(focusWindow("Change IP Address or Port"));
     xdotool({"key", "Tab"});
     xdotool({"key", "ctrl+a"});
