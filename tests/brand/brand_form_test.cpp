@@ -17,18 +17,6 @@ using namespace vantrel;
 
 namespace {
 
-// Answers the next confirmation with the button; gives its text.
-void answerNext(QMessageBox::StandardButton answer, QString* text = nullptr) {
-    QTimer::singleShot(100, [answer, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        if (text) {
-            *text = box->text();
-        }
-        box->button(answer)->click();
-    });
-}
-
 BrandValues stored() {
     BrandValues values;
     values.title = "Old Title";
@@ -84,16 +72,12 @@ TEST(BrandDialog, GoTakesTheValuesBackAfterTheConfirmation) {
 
     // The port box: typed numbers are brought into range, an emptied box undoes its edit.
     for (const auto& [typed, shown] : {std::pair{"0", "1"}, {"65536", "65535"}, {"", "65535"}, {"9000", "9000"}}) {
-        dialog.SpinEdit1->setFocus();
-        QApplication::processEvents();
-        dialog.SpinEdit1->findChild<QLineEdit*>()->setText(typed);
-        dialog.edtTitle->setFocus();
-        QApplication::processEvents();
+        test::TypeAndLeave(dialog.SpinEdit1, typed, dialog.edtTitle);
         EXPECT_EQ(dialog.SpinEdit1->text(), shown) << "typed '" << typed << "'";
     }
 
     QString question;
-    answerNext(QMessageBox::Cancel, &question);
+    test::AnswerNextMessageBox(QMessageBox::Cancel, &question);
     dialog.btnOK->click();
     EXPECT_EQ(question, TfrmBrand::ConfirmationText("/home/someone/Documents/OutVTL"));
     EXPECT_TRUE(question.startsWith("Your rebranded Vantrel will be saved to a default folder:\r\n/home/someone"));
@@ -101,7 +85,7 @@ TEST(BrandDialog, GoTakesTheValuesBackAfterTheConfirmation) {
     EXPECT_EQ(dialog.Values.title, "Old Title");
     EXPECT_EQ(dialog.Values.port, 8080);
 
-    answerNext(QMessageBox::Ok);
+    test::AnswerNextMessageBox(QMessageBox::Ok);
     dialog.btnOK->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Values.title, "New Title");
@@ -115,7 +99,7 @@ TEST(BrandDialog, GoTakesTheValuesBackAfterTheConfirmation) {
     dialog.show();
     dialog.edtImage->setText(relative);
     dialog.cboIP->setCurrentIndex(1);
-    answerNext(QMessageBox::Ok);
+    test::AnswerNextMessageBox(QMessageBox::Ok);
     dialog.btnOK->click();
     EXPECT_EQ(dialog.Values.splashfilename, pictures.filePath("splash.png"));
     EXPECT_EQ(dialog.Values.ip, "all");

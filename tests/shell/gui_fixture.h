@@ -6,7 +6,12 @@
 #include "shell/web_page.h"
 
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QProcess>
 #include <QTest>
 #include <QWebEngineView>
@@ -35,6 +40,38 @@ inline bool Activate(QWidget* window) {
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
                                                   QString::number(window->winId())});
     return WaitFor([window] { return window->isActiveWindow(); }, 5000);
+}
+
+// Answers the next modal dialog of the given kind once it shows.
+template <typename Dialog> void AnswerNextDialog(std::function<void(Dialog*)> answer) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            answer(dialog);
+        }
+    });
+    poll->start(50);
+}
+
+// Answers the next message box with the button; gives its text.
+inline void AnswerNextMessageBox(QMessageBox::StandardButton answer, QString* text = nullptr) {
+    AnswerNextDialog<QMessageBox>([answer, text](QMessageBox* box) {
+        if (text) {
+            *text = box->text();
+        }
+        box->button(answer)->click();
+    });
+}
+
+// Types the text into the spin box and moves the focus on, as a user tabbing out does.
+inline void TypeAndLeave(QAbstractSpinBox* box, const QString& text, QWidget* next) {
+    box->setFocus();
+    QApplication::processEvents();
+    box->findChild<QLineEdit*>()->setText(text);
+    next->setFocus();
+    QApplication::processEvents();
 }
 
 // A browser window as the program makes them, recording what the page asks of it.

@@ -22,19 +22,6 @@ using test::WaitFor;
 
 namespace {
 
-// Answers the next modal dialog of the given kind once it shows.
-template <typename Dialog> void answerNextDialog(std::function<void(Dialog*)> answer) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            answer(dialog);
-        }
-    });
-    poll->start(50);
-}
-
 TEST_F(GuiTest, PrintToAPdfFile) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("page.pdf");
@@ -44,7 +31,7 @@ TEST_F(GuiTest, PrintToAPdfFile) {
     QPrinter& printer = TSysKit::ProgramPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    answerNextDialog<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
+    test::AnswerNextDialog<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
     window.actPrint->trigger();
     ASSERT_TRUE(WaitFor([&pdf] { return QFileInfo(pdf).size() > 1000; }));
     EXPECT_TRUE(test::ReadAll(pdf).startsWith("%PDF"));
@@ -58,7 +45,7 @@ TEST_F(GuiTest, FindSelectsAWordOfTheLongPage) {
     QObject::connect(
         window.WebBrowser1->page(), &QWebEnginePage::findTextFinished,
         [&matches](const QWebEngineFindTextResult& result) { matches = result.numberOfMatches(); });
-    answerNextDialog<QInputDialog>([](QInputDialog* dialog) {
+    test::AnswerNextDialog<QInputDialog>([](QInputDialog* dialog) {
         dialog->setTextValue("needle142");
         dialog->accept();
     });
@@ -94,7 +81,7 @@ TEST_F(GuiTest, SaveAsWritesThePage) {
     TestWindow window(stack);
     window.show();
     ASSERT_TRUE(window.load(url("/windows.php")));
-    answerNextDialog<QFileDialog>([target](QFileDialog* dialog) {
+    test::AnswerNextDialog<QFileDialog>([target](QFileDialog* dialog) {
         dialog->setDirectory(QFileInfo(target).path());
         dialog->selectFile(QFileInfo(target).fileName());
         static_cast<QDialog*>(dialog)->accept();
@@ -111,7 +98,7 @@ TEST_F(GuiTest, DownloadsAskWhereToSaveAndShowInTheStatusBar) {
     TestWindow window(stack);
     window.show();
     ASSERT_TRUE(window.load(url("/download.php")));
-    answerNextDialog<QFileDialog>([target](QFileDialog* dialog) {
+    test::AnswerNextDialog<QFileDialog>([target](QFileDialog* dialog) {
         dialog->setDirectory(QFileInfo(target).path());
         dialog->selectFile(QFileInfo(target).fileName());
         static_cast<QDialog*>(dialog)->accept();
@@ -132,7 +119,7 @@ TEST_F(GuiTest, ScriptErrorsShowAMessageUnlessSilent) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     window.Page()->setSilent(false);
-    answerNextDialog<QMessageBox>([&shown](QMessageBox* box) {
+    test::AnswerNextDialog<QMessageBox>([&shown](QMessageBox* box) {
         shown = box->text();
         box->accept();
     });

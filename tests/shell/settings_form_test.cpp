@@ -16,27 +16,6 @@ using namespace vantrel;
 
 namespace {
 
-// Answers the next confirmation with the button.
-void answerNextQuestion(QMessageBox::StandardButton answer, QString* text = nullptr) {
-    QTimer::singleShot(100, [answer, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        if (text) {
-            *text = box->text();
-        }
-        box->button(answer)->click();
-    });
-}
-
-// Types the text into the port box and moves the focus on.
-void typePort(TfrmSettings& dialog, const QString& text) {
-    dialog.SpinEdit1->setFocus();
-    QApplication::processEvents();
-    dialog.SpinEdit1->findChild<QLineEdit*>()->setText(text);
-    dialog.cboIP->setFocus();
-    QApplication::processEvents();
-}
-
 TEST(SettingsDialog, OpensWithOkDisabledAndAnyChangeAllowsIt) {
     TfrmSettings dialog;
     dialog.IP = "127.0.0.1";
@@ -65,7 +44,7 @@ TEST(SettingsDialog, PortBoxRules) {
         const char* shown;
     } cases[] = {{"70000", "65535"}, {"0", "1"}, {"65536", "65535"}, {"", "65535"}, {"8088", "8088"}, {"  ", "8088"}};
     for (const auto& c : cases) {
-        typePort(dialog, c.typed);
+        test::TypeAndLeave(dialog.SpinEdit1, c.typed, dialog.cboIP);
         EXPECT_EQ(dialog.SpinEdit1->text(), c.shown) << "typed '" << c.typed << "'";
     }
 }
@@ -80,14 +59,14 @@ TEST(SettingsDialog, ConfirmationDecidesAndTheSecondItemIsStoredAsAll) {
     dialog.SpinEdit1->setValue(9000);
 
     QString question;
-    answerNextQuestion(QMessageBox::No, &question);
+    test::AnswerNextMessageBox(QMessageBox::No, &question);
     dialog.btnOK->click();
     EXPECT_EQ(question, "Are you sure you want to do this?");
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.IP, "127.0.0.1");
     EXPECT_EQ(dialog.Port, 8080);
 
-    answerNextQuestion(QMessageBox::Yes);
+    test::AnswerNextMessageBox(QMessageBox::Yes);
     dialog.btnOK->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.IP, "all");
