@@ -129,7 +129,8 @@ TEST_F(SplashProcess, ShowsThePictureCentredOnTheScreen) {
     // The 424 x 222 picture of a copy made for a CD.
     start(test::ReadAll(QStringLiteral(VANTREL_RESOURCE_DIR "/cdsplash.png")), "[INI]\r\ntitle=\r\n");
     const QString window = visibleWindow();
-    EXPECT_TRUE(window.contains("Position: 300,273")) << window.toStdString();
+    EXPECT_TRUE(window.contains("Position: 300,273"))
+        << window.toStdString() << " " << splash.readAllStandardError().toStdString();
     EXPECT_TRUE(window.contains("Geometry: 424x222")) << window.toStdString();
     EXPECT_FALSE(splash.waitForFinished(500)) << "the splash runs until it is ended";
 }
