@@ -23,13 +23,21 @@ bool sameName(const QByteArray& stored, const QString& wanted) {
     return QString::fromUtf8(stored).compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
+// "[" with a "]" after it: a hand-written "[abc" is no header, so the keys after it stay in their
+// section.
 bool isSectionHeader(const QByteArray& trimmed) {
-    return trimmed.startsWith('[');
+    return trimmed.startsWith('[') && trimmed.lastIndexOf(']') > 0;
 }
 
 QByteArray sectionName(const QByteArray& trimmed) {
-    const qsizetype close = trimmed.lastIndexOf(']');
-    return trimBlanks(QByteArrayView(trimmed).sliced(1, (close > 0 ? close : trimmed.size()) - 1));
+    return trimBlanks(QByteArrayView(trimmed).sliced(1, trimmed.lastIndexOf(']') - 1));
+}
+
+// Editors often start a UTF-8 file with a byte-order mark; it belongs to no line and stays on
+// write.
+qsizetype contentStart(const QByteArray& bytes) {
+    static const QByteArray mark("\xEF\xBB\xBF");
+    return bytes.startsWith(mark) ? mark.size() : 0;
 }
 
 // The key name of a key line, or nothing for comments, headers and lines without "=".
@@ -59,7 +67,7 @@ IniText::IniText(QByteArray bytes) : bytes_(std::move(bytes)) {}
 QList<IniText::Line> IniText::lines() const {
     QList<Line> result;
     const qsizetype size = bytes_.size();
-    qsizetype start = 0;
+    qsizetype start = contentStart(bytes_);
     while (start < size) {
         qsizetype end = start;
         while (end < size && bytes_[end] != '\r' && bytes_[end] != '\n') {
@@ -146,7 +154,7 @@ void IniText::setValue(const QString& section, const QString& key, const QString
     const QList<Line> all = lines();
     const auto found = findSection(all, section);
     if (!found) {
-        if (!bytes_.isEmpty() && !bytes_.endsWith('\n') && !bytes_.endsWith('\r')) {
+        if (bytes_.size() > contentStart(bytes_) && !bytes_.endsWith('\n') && !bytes_.endsWith('\r')) {
             bytes_ += crlf;
         }
         bytes_ += '[' + section.toUtf8() + ']' + crlf + keyLine(key, value) + crlf;

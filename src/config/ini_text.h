@@ -9,9 +9,10 @@
 namespace vantrel {
 
 // A settings file held as its bytes, read and edited the way the desktop's profile-file functions
-// do: lines end at CR, LF or CR LF; "[name]" opens a section; a key line splits at its first "=";
-// only the first section and the first key of a name count; names compare without regard to case.
-// An edit changes only the line it concerns, so every other byte of the file stays as it was.
+// do: a leading UTF-8 byte-order mark is skipped; lines end at CR, LF or CR LF; "[name]" opens a
+// section (a "[" needs a "]" after it); a key line splits at its first "="; only the first section
+// and the first key of a name count; names compare without regard to case. An edit changes only
+// the line it concerns, so every other byte of the file stays as it was.
 class IniText {
 public:
     explicit IniText(QByteArray bytes = {});

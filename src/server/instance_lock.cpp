@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace TSysKit {
@@ -15,14 +16,23 @@ QString RuntimeDir() {
     return runtime.isEmpty() ? TempDir() : runtime;
 }
 
+QString InstanceLockPath(const QString& name) {
+    // The user's id in the name: in a shared temporary folder, one user's lock file must not keep
+    // another user from running the same installation.
+    return RuntimeDir() + QLatin1Char('/') + name + QStringLiteral("-%1.lock").arg(::geteuid());
+}
+
 bool AcquireInstanceMutex(const QString& name) {
-    const QByteArray path =
-        QFile::encodeName(RuntimeDir() + QLatin1Char('/') + name + QStringLiteral(".lock"));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const QByteArray path = QFile::encodeName(InstanceLockPath(name));
+    // Never through a link, and only a file of this user's: another user's symlink or file must not
+    // make the program create, truncate or lock something else.
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         return false;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || !S_ISREG(info.st_mode) ||
+        ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return false;
     }

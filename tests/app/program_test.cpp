@@ -275,6 +275,23 @@ TEST(Program, ExternalBrowserShowsTheSiteAndTheProgramEndsWithIt) {
     EXPECT_TRUE(shown.waitForFinished(5000)) << "the announced browser process outlived the program";
 }
 
+// An editor's byte-order mark before "[Browser]" does not hide the section.
+TEST(Program, BrowserIniWithAByteOrderMarkHandsTheSiteOver) {
+    AppFolder app;
+    ASSERT_TRUE(QFile::copy(test::TestChildExe(), app.dir() + "/bin/browser"));
+    const QString record = app.home() + "/browser.txt";
+    test::WriteAll(app.dir() + "/bin/Browser.ini", "\xEF\xBB\xBF[Browser]\nBrowserPath={bin}/browser\nParameters=browse \"" +
+                                                       record.toUtf8() + "\" 1000 {url}\nSplashTime=0\n");
+    Program program(app);
+    ASSERT_NE(program.port, 0);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(record); }, 30));
+    QThread::msleep(200);
+    EXPECT_EQ(QString::fromUtf8(test::ReadAll(record)).split('\n').value(2),
+              QString("http://127.0.0.1:%1").arg(program.port));
+    EXPECT_TRUE(visibleWindowSizes(program.id).isEmpty());
+    EXPECT_TRUE(program.allEnded(30));
+}
+
 TEST(Program, BrowserIniNamingNoProgramKeepsTheWindow) {
     AppFolder app;
     test::WriteAll(app.dir() + "/bin/Browser.ini", "[Browser]\r\nBrowserPath={bin}/no-such-browser\r\n");
