@@ -18,8 +18,12 @@ namespace {
 
 constexpr std::uint16_t ShowMaximized = 3;
 
-bool browserRuns(const QString& exe) {
-    return !TSysKit::FindProcessesByPath(TSysKit::ExpandFromAppDir(exe)).isEmpty();
+// A process of the named program runs, or what was started runs on: a launcher script that
+// execs the real browser, or what it started (its session holds them, even after the launcher
+// has gone).
+bool browserRuns(const QString& exe, TSysKit::ProcessId started) {
+    return !TSysKit::FindProcessesByPath(TSysKit::ExpandFromAppDir(exe)).isEmpty() ||
+           !TSysKit::ListSessionMembers(started).isEmpty();
 }
 
 } // namespace
@@ -51,8 +55,13 @@ void PumpSleep(int milliseconds) {
 }
 
 void RunExternalBrowser(const BrowserChoice& browser, ServerStack& stack) {
-    TBrowserAnnouncements announcements(
-        browser.Exe, [&stack](TSysKit::ProcessId id) { stack.ReportedBrowserProcessId = id; });
+    TBrowserAnnouncements announcements(browser.Exe, [&stack](TSysKit::ProcessId id) {
+        // The id is taken with the process's start time: a later process that gets the same id
+        // is never ended in its place.
+        TSysKit::GuardAgainstReuse(id);
+        stack.ReportedBrowserProcessId = id;
+    });
+    stack.BrowserAnnouncementSocket = TBrowserAnnouncements::SocketPath(browser.Exe);
     QCoreApplication::processEvents();
     stack.BrowserProcessId =
         TSysKit::RunProgram(browser.Exe, SplitCommandLine(browser.Params), {}, ShowMaximized);
@@ -60,7 +69,7 @@ void RunExternalBrowser(const BrowserChoice& browser, ServerStack& stack) {
 
     QElapsedTimer waiting;
     waiting.start();
-    while (!browserRuns(browser.Exe)) {
+    while (!browserRuns(browser.Exe, stack.BrowserProcessId)) {
         if (waiting.elapsed() > std::chrono::milliseconds(BrowserAppearLimit).count()) {
             return; // it never showed up (its start failed, or it handed the site elsewhere)
         }
@@ -85,7 +94,7 @@ void RunExternalBrowser(const BrowserChoice& browser, ServerStack& stack) {
     // within a second keeps the program running.
     for (int pass = 0; pass < 3; ++pass) {
         PumpSleep(1000);
-        while (browserRuns(browser.Exe)) {
+        while (browserRuns(browser.Exe, stack.BrowserProcessId)) {
             PumpSleep(618);
         }
     }

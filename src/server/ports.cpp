@@ -1,6 +1,9 @@
 #include "ports.h"
 
 #include "../config/unique_fd.h"
+#include "proc_linux.h"
+
+#include <algorithm>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -65,6 +68,17 @@ bool AcceptsConnections(int port) {
     socklen_t length = sizeof error;
     return ::poll(&wait, 1, 200) == 1 && ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
            error == 0;
+}
+
+bool ProcessListensOn(unsigned id, int port) {
+    const auto listening = vantrel::platform::ListeningSocketInodes(port);
+    if (id == 0 || listening.empty()) {
+        return false;
+    }
+    const auto held = vantrel::platform::SocketInodesOf(id);
+    return std::any_of(held.begin(), held.end(), [&](std::uint64_t inode) {
+        return std::find(listening.begin(), listening.end(), inode) != listening.end();
+    });
 }
 
 } // namespace TSysKit

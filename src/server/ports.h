@@ -9,5 +9,8 @@ bool IsPortInUse(int port, bool localOnly);
 int FindFreePort(int first, bool localOnly);
 // Something accepts TCP connections on 127.0.0.1 at that port.
 bool AcceptsConnections(int port);
+// That very process holds a socket listening on the port: a server counts as started only when it
+// is its own listener, not when whatever took the port first answers there.
+bool ProcessListensOn(unsigned id, int port);
 
 } // namespace TSysKit

@@ -141,8 +141,8 @@ void sleepMs(int ms) {
     // A session of its own: a server that signals its whole process group on the way out (the web
     // server does) must not reach this program or the terminal it runs in.
     ::setsid();
-    if (request.lifetime == ChildLifetime::TiedToParent) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (request.lifetime != ChildLifetime::Independent) {
+        ::prctl(PR_SET_PDEATHSIG, request.lifetime == ChildLifetime::TiedToParent ? SIGTERM : SIGKILL);
         if (::getppid() != parent) {
             ::_exit(127);
         }
@@ -201,24 +201,84 @@ std::optional<ProcStatus> ReadProcStatus(Pid pid) {
     return isProcess ? std::optional(status) : std::nullopt;
 }
 
-std::optional<std::uint64_t> ReadStartTime(Pid pid) {
+namespace {
+
+// Field N (from 1) of /proc/<pid>/stat, read after the command name, which may hold blanks.
+std::optional<std::uint64_t> readStatField(Pid pid, qsizetype field) {
     const QByteArray text = readSmallFile(procPath(pid, "stat"));
     const qsizetype close = text.lastIndexOf(')');
     if (close < 0) {
         return std::nullopt;
     }
-    // Fields after the command name start with the state (field 3); the start time is field 22.
+    // Fields after the command name start with the state (field 3).
     const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-    constexpr qsizetype StartTimeIndex = 22 - 3;
+    const qsizetype index = field - 3;
     bool ok = false;
-    const std::uint64_t start = fields.size() > StartTimeIndex ? fields[StartTimeIndex].toULongLong(&ok) : 0;
-    return ok ? std::optional(start) : std::nullopt;
+    const std::uint64_t value = fields.size() > index ? fields[index].toULongLong(&ok) : 0;
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> ReadStartTime(Pid pid) {
+    constexpr qsizetype StartTimeField = 22;
+    return readStatField(pid, StartTimeField);
+}
+
+std::optional<Pid> ReadSessionId(Pid pid) {
+    constexpr qsizetype SessionField = 6;
+    const auto session = readStatField(pid, SessionField);
+    return session ? std::optional(static_cast<Pid>(*session)) : std::nullopt;
 }
 
 QString ReadExeLink(Pid pid) {
     char buffer[4096];
     const ssize_t size = ::readlink(procPath(pid, "exe").constData(), buffer, sizeof buffer - 1);
     return size > 0 ? QFile::decodeName(QByteArray(buffer, size)) : QString();
+}
+
+std::vector<std::uint64_t> ListeningSocketInodes(int port) {
+    // Lines of "sl local_address rem_address st ... inode": the local address ends in ":PORT" in
+    // hexadecimal, state 0A is LISTEN, and the inode is the tenth field.
+    constexpr int LocalField = 1;
+    constexpr int StateField = 3;
+    constexpr int InodeField = 9;
+    std::vector<std::uint64_t> inodes;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        const QList<QByteArray> lines = readSmallFile(table).split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> fields = lines[i].simplified().split(' ');
+            if (fields.size() <= InodeField || fields[StateField] != "0A") {
+                continue;
+            }
+            const QByteArray& local = fields[LocalField];
+            bool ok = false;
+            if (local.mid(local.lastIndexOf(':') + 1).toInt(&ok, 16) == port && ok) {
+                inodes.push_back(fields[InodeField].toULongLong());
+            }
+        }
+    }
+    return inodes;
+}
+
+std::vector<std::uint64_t> SocketInodesOf(Pid pid) {
+    std::vector<std::uint64_t> inodes;
+    const QByteArray folder = procPath(pid, "fd");
+    DIR* fds = ::opendir(folder.constData());
+    if (!fds) {
+        return inodes;
+    }
+    static const QByteArray prefix("socket:[");
+    while (const dirent* entry = ::readdir(fds)) {
+        char target[64];
+        const ssize_t size = ::readlinkat(::dirfd(fds), entry->d_name, target, sizeof target - 1);
+        const QByteArray link(target, size > 0 ? size : 0);
+        if (link.startsWith(prefix) && link.endsWith(']')) {
+            inodes.push_back(link.mid(prefix.size(), link.size() - prefix.size() - 1).toULongLong());
+        }
+    }
+    ::closedir(fds);
+    return inodes;
 }
 
 Pid Spawn(const SpawnRequest& request) {

@@ -24,12 +24,20 @@ std::vector<Pid> ProcEntries();
 std::optional<ProcStatus> ReadProcStatus(Pid pid);
 // The kernel's start time of the process, which tells a reused id from the process that had it.
 std::optional<std::uint64_t> ReadStartTime(Pid pid);
+// The id of the process's session (every child of Spawn leads a session of its own).
+std::optional<Pid> ReadSessionId(Pid pid);
 // The target of /proc/<pid>/exe, empty when it cannot be read.
 QString ReadExeLink(Pid pid);
+
+// The inodes of the TCP sockets (IPv4 and IPv6) that listen on the port.
+std::vector<std::uint64_t> ListeningSocketInodes(int port);
+// The inodes of the sockets among the process's open descriptors (readable for own processes).
+std::vector<std::uint64_t> SocketInodesOf(Pid pid);
 
 // Every child runs in a session of its own.
 enum class ChildLifetime {
     TiedToParent, // gets SIGTERM from the kernel when this process dies
+    KilledWithParent, // gets SIGKILL: for a server that may not heed SIGTERM at every moment
     Independent,  // lives on after this process
 };
 

@@ -133,6 +133,29 @@ bool StopProcess(ProcessId id, std::chrono::milliseconds limit) {
     return KillProcess(id);
 }
 
+bool AskToReload(ProcessId id) {
+    return id != 0 && ProcessExists(id) && stillTheKnownProcess(id) && SendSignal(id, SIGUSR1);
+}
+
+void GuardAgainstReuse(ProcessId id) {
+    if (id != 0 && knownProcesses().find(id) == knownProcesses().end()) {
+        remember(id);
+    }
+}
+
+TCardinalArray ListSessionMembers(ProcessId session) {
+    TCardinalArray members;
+    if (session == 0) {
+        return members;
+    }
+    for (const ProcessId id : ListProcessIds()) {
+        if (ReadSessionId(id) == session) {
+            members.append(id);
+        }
+    }
+    return members;
+}
+
 TCardinalArray ListDescendants(ProcessId id) {
     TCardinalArray descendants;
     for (const ProcessId other : ListProcessIds()) {

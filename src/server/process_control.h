@@ -45,6 +45,15 @@ bool KillProcess(ProcessId id);
 // Asks the process to end (SIGTERM) and waits up to the limit for it to go; then KillProcess.
 // True when it has gone. The same guard against reused ids as KillProcess.
 bool StopProcess(ProcessId id, std::chrono::milliseconds limit);
+// Asks a server to read its settings again without ending (the web server's graceful restart).
+// The same guard against reused ids as KillProcess.
+bool AskToReload(ProcessId id);
+// Records the process's start time now, so that KillProcess and StopProcess leave alone whatever
+// process gets the id after it (for ids that others report to this program).
+void GuardAgainstReuse(ProcessId id);
+// Every live process of the session that the id leads (what a child started, and what that
+// started in turn, even after its parent has gone).
+TCardinalArray ListSessionMembers(ProcessId session);
 // Every process whose parent chain leads to the id, in list order.
 TCardinalArray ListDescendants(ProcessId id);
 // Ends this process at once with exit code 0; no clean-up runs.

@@ -20,8 +20,11 @@ namespace {
 using namespace std::chrono_literals;
 using TSysKit::ProcessId;
 
-constexpr int ServePollMs = 330;
+// A server's start is noticed within this step; the Part's 330 ms poll is the upper bound of it.
+constexpr int ServePollStepMs = 10;
 constexpr auto DatabaseStopLimit = 10s;
+// A database server still starting up does not heed SIGTERM; its files are as safe with a kill.
+constexpr auto StartingDatabaseStopLimit = 1s;
 constexpr char ProductName[] = "Vantrel";
 constexpr char FileVersion[] = "8.99";
 constexpr char LoopbackAddress[] = "127.0.0.1";
@@ -68,7 +71,7 @@ QString ServerStack::ApplicationTitle() const {
     return title.isEmpty() ? QString::fromLatin1(ProductName) : title;
 }
 
-ServerStack::Report ServerStack::Start() {
+ServerStack::Report ServerStack::Prepare() {
     Report report;
     if (!TSysKit::AcquireInstanceMutex(TSysKit::ProgramHash(executable_))) {
         report.outcome = Outcome::AlreadyRunning;
@@ -79,9 +82,18 @@ ServerStack::Report ServerStack::Start() {
     setEnvironment();
     settings_.ExtractConfigIni();
     settings_.ResetBrandIni();
+    return report;
+}
 
+ServerStack::Report ServerStack::StartServers() {
+    Report report;
     SplashProcessId = TSysKit::RunProgram(executable_, {QStringLiteral("splash"), settings_.ConfigIniFile()},
                                           {}, TSysKit::SW_SHOWNORMAL, TSysKit::ChildLifetime::TiedToParent);
+    // Leftovers of an earlier run go before a CD start's copy replaces their programs: a replaced
+    // program is no longer found by its path.
+    const QString bin = binFolderToUse();
+    KillStaleInstances(bin + QStringLiteral("/mysql/bin/mysqld"));
+    KillStaleInstances(bin + QStringLiteral("/apache/apache"));
     BinFolder = BinDir();
     setServerPaths();
     startDatabaseServer();
@@ -93,33 +105,80 @@ ServerStack::Report ServerStack::Start() {
     if (!isNumber) {
         throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(configuredPort));
     }
-    const bool localOnly = settings_.ReadConfig(QStringLiteral("ip")) == QLatin1String(LoopbackAddress);
-    WebPort = TSysKit::FindFreePort(wantedPort, localOnly);
-    HttpdConfFile = RenderHttpdConf();
+    localOnly_ = settings_.ReadConfig(QStringLiteral("ip")) == QLatin1String(LoopbackAddress);
     ApacheExe = BinFolder + QStringLiteral("/apache/apache");
-    if (WebPort < 0) {
-        report.outcome = Outcome::NoFreePort;
-        report.message =
-            QStringLiteral("No free port was found for the web server from port %1 upward.").arg(wantedPort);
-        return report;
-    }
-    KillStaleInstances(ApacheExe);
-    // Only the rendered php.ini counts, not the system's own PHP settings folder.
-    ApacheProcessId = TSysKit::RunProgram(
-        ApacheExe, {QStringLiteral("-f"), HttpdConfFile, QStringLiteral("-DFOREGROUND")}, {},
-        TSysKit::SW_HIDE, TSysKit::ChildLifetime::TiedToParent, {"PHP_INI_SCAN_DIR="}, webServerLog());
-    if (!waitUntilServing(ApacheProcessId, WebPort)) {
+    for (int attempt = 1, first = wantedPort;; ++attempt) {
+        WebPort = TSysKit::FindFreePort(first, localOnly_);
+        HttpdConfFile = RenderHttpdConf();
+        if (WebPort < 0) {
+            report.outcome = Outcome::NoFreePort;
+            report.message =
+                QStringLiteral("No free port was found for the web server from port %1 upward.").arg(wantedPort);
+            return report;
+        }
+        const Listening listening = spawnWebServer() ? waitUntilListening(ApacheProcessId, WebPort) : Listening::Ended;
+        if (listening == Listening::Yes) {
+            break;
+        }
+        // Another program took the port between the probe and the server's start: the next one.
+        if (listening == Listening::Ended && attempt < PortAttempts && TSysKit::IsPortInUse(WebPort, localOnly_)) {
+            first = WebPort + 1;
+            continue;
+        }
         report.outcome = Outcome::WebServerFailed;
         report.message =
             QStringLiteral("The web server could not be started. Its error log is %1").arg(webServerLog());
         return report;
     }
     ApacheProcessIds = TSysKit::FindProcessesByPath(ApacheExe);
-    if (MySqlProcessId && !waitUntilServing(MySqlProcessId, MySqlPort)) {
-        report.warnings.append(QStringLiteral("The database server could not be started. Its error log is %1")
-                                   .arg(databaseServerLog()));
+    return report;
+}
+
+ServerStack::Report ServerStack::Start() {
+    Report report = Prepare();
+    if (report.outcome == Outcome::Serving) {
+        report = StartServers();
+    }
+    if (report.outcome == Outcome::Serving) {
+        report.warnings += WaitForDatabase();
     }
     return report;
+}
+
+QStringList ServerStack::Supervise() {
+    QStringList messages;
+    if (stopping_) {
+        return messages;
+    }
+    if (const QString message = superviseDatabase(); !message.isEmpty()) {
+        messages.append(message);
+    }
+    if (ApacheProcessId && !TSysKit::ProcessExists(ApacheProcessId) && !restartWebServer()) {
+        messages.append(QStringLiteral("The web server stopped and could not be started again. Its error log is %1")
+                            .arg(webServerLog()));
+    }
+    return messages;
+}
+
+QStringList ServerStack::WaitForDatabase() {
+    QStringList messages;
+    while (databaseState_ == DatabaseState::Starting) {
+        messages += Supervise();
+        if (databaseState_ == DatabaseState::Starting) {
+            if (pump_) {
+                pump_();
+            }
+            QThread::msleep(ServePollStepMs);
+        }
+    }
+    return messages;
+}
+
+void ServerStack::EndSplash() {
+    if (SplashProcessId) {
+        TSysKit::KillProcess(SplashProcessId);
+        SplashProcessId = 0;
+    }
 }
 
 void ServerStack::setEnvironment() {
@@ -143,32 +202,113 @@ void ServerStack::startDatabaseServer() {
         !TSysKit::DirectoryExists(appPath() + QStringLiteral("data/mysql"))) {
         return;
     }
-    KillStaleInstances(MySqlExe);
     MySqlPort = TSysKit::FindFreePort(3306, true);
     MyIniFile = WriteMyIni();
+    spawnDatabaseServer();
+}
+
+// On MySqlPort. Killed, not asked, when this program dies: a database server still starting up
+// does not heed SIGTERM, and its committed rows survive a kill.
+void ServerStack::spawnDatabaseServer() {
+    try {
+        TSysKit::IniWrite(MyIniFile, QStringLiteral("mysqld"), QStringLiteral("port"), QString::number(MySqlPort));
+    } catch (...) {
+        // The command line names the port too.
+    }
     MySqlProcessId = TSysKit::RunProgram(
         MySqlExe,
         {QStringLiteral("--defaults-file=%1").arg(MyIniFile), QStringLiteral("--port=%1").arg(MySqlPort),
          QStringLiteral("--innodb"), QStringLiteral("--language=%1").arg(BinFolder + "/mysql/share/english"),
          QStringLiteral("--user=root")},
-        {}, TSysKit::SW_HIDE, TSysKit::ChildLifetime::TiedToParent, {}, databaseServerLog());
+        {}, TSysKit::SW_HIDE, TSysKit::ChildLifetime::KilledWithParent, {}, databaseServerLog());
+    databaseState_ = DatabaseState::Starting;
+    databaseDeadline_ = std::chrono::steady_clock::now() + ServeLimit;
 }
 
-bool ServerStack::waitUntilServing(ProcessId id, int port) {
+QString ServerStack::superviseDatabase() {
+    const bool running = TSysKit::ProcessExists(MySqlProcessId);
+    switch (databaseState_) {
+    case DatabaseState::None:
+    case DatabaseState::Failed:
+        return {};
+    case DatabaseState::Serving:
+        if (running) {
+            return {};
+        }
+        if (++databaseRestarts_ <= RestartLimit) {
+            spawnDatabaseServer();
+            return {};
+        }
+        databaseState_ = DatabaseState::Failed;
+        return QStringLiteral("The database server stopped and could not be started again. Its error log is %1")
+            .arg(databaseServerLog());
+    case DatabaseState::Starting:
+        if (running && TSysKit::ProcessListensOn(MySqlProcessId, MySqlPort)) {
+            databaseState_ = DatabaseState::Serving;
+            return {};
+        }
+        if (running && std::chrono::steady_clock::now() < databaseDeadline_) {
+            return {};
+        }
+        // Another program took the port between the probe and the server's start: the next free
+        // one, and PHP learns of it (the web server reads its settings again).
+        if (!running && ++databasePortAttempts_ < PortAttempts && TSysKit::IsPortInUse(MySqlPort, true)) {
+            MySqlPort = TSysKit::FindFreePort(MySqlPort + 1, true);
+            if (MySqlPort > 0) {
+                RenderPhpIni();
+                TSysKit::AskToReload(ApacheProcessId);
+                spawnDatabaseServer();
+                return {};
+            }
+        }
+        databaseState_ = DatabaseState::Failed;
+        return QStringLiteral("The database server could not be started. Its error log is %1").arg(databaseServerLog());
+    }
+    return {};
+}
+
+bool ServerStack::spawnWebServer() {
+    // A pid file of an earlier run names an id that may now be another process's; the web server
+    // would take it for itself and refuse to start. Stale servers of ours have gone by now.
+    QFile::remove(WorkFolder + QStringLiteral("/httpd.pid"));
+    // Only the rendered php.ini counts, not the system's own PHP settings folder.
+    ApacheProcessId = TSysKit::RunProgram(
+        ApacheExe, {QStringLiteral("-f"), HttpdConfFile, QStringLiteral("-DFOREGROUND")}, {}, TSysKit::SW_HIDE,
+        TSysKit::ChildLifetime::TiedToParent, {"PHP_INI_SCAN_DIR="}, webServerLog());
+    return ApacheProcessId != 0;
+}
+
+// The web server ended on its own: started again on the same port, so that the site keeps its
+// address and the window its cookies and storage.
+bool ServerStack::restartWebServer() {
+    if (++webRestarts_ > RestartLimit || !spawnWebServer() ||
+        waitUntilListening(ApacheProcessId, WebPort) != Listening::Yes) {
+        ApacheProcessId = 0;
+        return false;
+    }
+    ApacheProcessIds = TSysKit::FindProcessesByPath(ApacheExe);
+    return true;
+}
+
+ServerStack::Listening ServerStack::waitUntilListening(ProcessId id, int port) {
     const auto deadline = std::chrono::steady_clock::now() + ServeLimit;
     while (id != 0 && TSysKit::ProcessExists(id)) {
-        if (TSysKit::AcceptsConnections(port)) {
-            return true;
+        if (TSysKit::ProcessListensOn(id, port)) {
+            return Listening::Yes;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
+            return Listening::TimedOut;
         }
         if (pump_) {
             pump_();
         }
-        QThread::msleep(ServePollMs);
+        QThread::msleep(ServePollStepMs);
     }
-    return false;
+    return Listening::Ended;
+}
+
+QString ServerStack::binFolderToUse() const {
+    return onCdRom() ? workDir() + QStringLiteral("/bin") : appPath() + QStringLiteral("bin");
 }
 
 QString ServerStack::BinDir() {
@@ -238,7 +378,6 @@ QString ServerStack::WriteMyIni() {
                           quoted(appPath() + QStringLiteral("data")));
         TSysKit::IniWrite(output, section, QStringLiteral("bind-address"),
                           QString::fromLatin1(LoopbackAddress));
-        TSysKit::IniWrite(output, section, QStringLiteral("port"), QString::number(MySqlPort));
         // The socket and the server's own files stay in the user's private work directory; the
         // password-less root account is reachable through that socket only.
         const QString work = workDir();
@@ -249,6 +388,8 @@ QString ServerStack::WriteMyIni() {
         TSysKit::IniWrite(output, section, QStringLiteral("log-error"), quoted(databaseServerLog()));
         TSysKit::IniWrite(output, section, QStringLiteral("skip-name-resolve"), QStringLiteral("1"));
         TSysKit::IniWrite(output, section, QStringLiteral("innodb_log_file_size"), QStringLiteral("8M"));
+        TSysKit::IniWrite(output, section, QStringLiteral("character-sets-dir"),
+                          quoted(BinFolder + QStringLiteral("/mysql/share/charsets")));
         if (onCdRom()) {
             TSysKit::ShellCopy(appPath() + QStringLiteral("data"), work);
             const QString copied = work + QStringLiteral("/data");
@@ -272,6 +413,7 @@ void ServerStack::endWithDescendants(ProcessId id) {
 }
 
 void ServerStack::Stop() {
+    stopping_ = true;
     auto guarded = [](auto&& step) {
         try {
             step();
@@ -285,7 +427,17 @@ void ServerStack::Stop() {
     });
     guarded([&] {
         if (BrowserProcessId) {
+            // What the browser started is found by its session, also once its parent has gone.
+            const TSysKit::TCardinalArray session = TSysKit::ListSessionMembers(BrowserProcessId);
             endWithDescendants(BrowserProcessId);
+            for (const ProcessId id : session) {
+                guarded([id] { TSysKit::KillProcess(id); });
+            }
+        }
+    });
+    guarded([&] {
+        if (!BrowserAnnouncementSocket.isEmpty()) {
+            QFile::remove(BrowserAnnouncementSocket);
         }
     });
     guarded([&] {
@@ -307,7 +459,8 @@ void ServerStack::Stop() {
     guarded([&] {
         if (MySqlProcessId) {
             // Asked to stop first, so that everything committed reaches its files.
-            TSysKit::StopProcess(MySqlProcessId, DatabaseStopLimit);
+            TSysKit::StopProcess(MySqlProcessId, databaseState_ == DatabaseState::Starting ? StartingDatabaseStopLimit
+                                                                                          : DatabaseStopLimit);
         }
     });
 }

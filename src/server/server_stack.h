@@ -33,9 +33,21 @@ public:
     // handles pending events while the start waits.
     explicit ServerStack(QString executable = {}, std::function<void()> pump = {});
 
-    // The first half of the window's start-up: lock, work directory, environment, settings, splash,
-    // database server, web server, and the wait until the web server serves.
+    // The first half of the window's start-up in two steps: Prepare takes the lock and sets up the
+    // work directory, environment and settings (Serving: all went well); StartServers shows the
+    // splash, starts the database server and the web server, and waits until the web server's own
+    // process listens. The database server's start goes on; Supervise finishes it.
+    Report Prepare();
+    Report StartServers();
+    // Both steps, then the wait for the database server: the whole start in one call.
     Report Start();
+    // Called regularly while the program runs: finishes the database server's start and starts a
+    // server again that ended on its own, on the same port. Gives messages for the user.
+    QStringList Supervise();
+    // Supervise until the database server's start has an outcome.
+    QStringList WaitForDatabase();
+    // Ends the splash process, if it is still there (before any message of the start).
+    void EndSplash();
     // Ends the splash, the external browser with its descendants, the web server's processes and
     // the database server (cleanly), each on its own; the process itself goes on.
     void Stop();
@@ -53,10 +65,16 @@ public:
 
     // How long a server may take to serve before its start counts as failed.
     std::chrono::milliseconds ServeLimit{std::chrono::seconds(30)};
+    // How often a server that lost its port to another program moves to the next free one, and how
+    // often a server that ended while the program ran is started again.
+    static constexpr int PortAttempts = 5;
+    static constexpr int RestartLimit = 3;
 
     QString WorkFolder;
     TSysKit::ProcessId ReportedBrowserProcessId = 0;
     TSysKit::ProcessId BrowserProcessId = 0;
+    // Removed at the shutdown, however the program ends.
+    QString BrowserAnnouncementSocket;
     TSysKit::TCardinalArray ApacheProcessIds;
     QString BinFolder;
     int MySqlPort = 0;
@@ -70,6 +88,9 @@ public:
     QString HttpdConfFile;
 
 private:
+    enum class DatabaseState { None, Starting, Serving, Failed };
+    enum class Listening { Yes, Ended, TimedOut };
+
     QString appPath() const;
     QString workDir() const;
     bool onCdRom() const;
@@ -77,13 +98,25 @@ private:
     QString databaseServerLog() const;
     void setEnvironment();
     void setServerPaths();
+    QString binFolderToUse() const;
     void startDatabaseServer();
-    bool waitUntilServing(TSysKit::ProcessId id, int port);
+    void spawnDatabaseServer();
+    QString superviseDatabase();
+    bool spawnWebServer();
+    Listening waitUntilListening(TSysKit::ProcessId id, int port);
+    bool restartWebServer();
     void endWithDescendants(TSysKit::ProcessId id);
 
     QString executable_;
     std::function<void()> pump_;
     AppSettings settings_;
+    bool localOnly_ = true;
+    bool stopping_ = false;
+    DatabaseState databaseState_ = DatabaseState::None;
+    std::chrono::steady_clock::time_point databaseDeadline_;
+    int databasePortAttempts_ = 0;
+    int databaseRestarts_ = 0;
+    int webRestarts_ = 0;
 };
 
 } // namespace vantrel

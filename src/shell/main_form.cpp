@@ -32,11 +32,14 @@ bool isHiddenOrMinimisedStart(std::uint16_t state) {
     return state == 6000 || state == 6002 || state == 6006 || state == 6007;
 }
 
+// How soon the database server's readiness and a server that ended are noticed.
+constexpr int SupervisePeriodMs = 50;
+
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
     : TBrowserWindow(parent), stack_({}, [] { QCoreApplication::processEvents(); }),
-      tmrCloseSplash(new QTimer(this)) {
+      tmrCloseSplash(new QTimer(this)), tmrSupervise(new QTimer(this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QApplication::windowIcon());
     // The splash stays until the first page has completely loaded.
@@ -64,16 +67,27 @@ TfrmMain::TfrmMain(QWidget* parent)
 
 TfrmMain::~TfrmMain() = default;
 
+// The splash stays on top of everything: it goes first, so that the message is seen.
 void TfrmMain::showStartError(const QString& text) {
+    stack_.EndSplash();
     QMessageBox::critical(isVisible() ? this : nullptr, ApplicationTitle(), text);
 }
 
 bool TfrmMain::FormCreate() {
     ServerStack::Report report;
     try {
-        report = stack_.Start();
+        report = stack_.Prepare();
+        if (report.outcome == ServerStack::Outcome::Serving) {
+            // The product's name is known before the servers start, for the window and every
+            // message of the start.
+            SetApplicationTitle(stack_.ApplicationTitle());
+            QApplication::setApplicationDisplayName(ApplicationTitle());
+            setWindowTitle(ApplicationTitle());
+            report = stack_.StartServers();
+        }
     } catch (const Exception& error) {
         // Shown like any other unhandled error; the window comes up as far as it was prepared.
+        stack_.EndSplash();
         QMessageBox::critical(nullptr, QStringLiteral("Error"), error.message());
         return true;
     }
@@ -88,12 +102,14 @@ bool TfrmMain::FormCreate() {
     case ServerStack::Outcome::Serving:
         break;
     }
-    SetApplicationTitle(stack_.ApplicationTitle());
-    QApplication::setApplicationDisplayName(ApplicationTitle());
-    setWindowTitle(ApplicationTitle());
-    for (const QString& warning : report.warnings) {
-        showStartError(warning);
-    }
+    // The database server finishes its start beside the window, and a server that ends on its own
+    // is started again; what fails is said once it is known.
+    connect(tmrSupervise, &QTimer::timeout, this, [this] {
+        for (const QString& message : stack_.Supervise()) {
+            showStartError(message);
+        }
+    });
+    tmrSupervise->start(SupervisePeriodMs);
     return handOver();
 }
 
@@ -183,6 +199,7 @@ void TfrmMain::mnuMenu_DownSizeClick() {
 }
 
 void TfrmMain::FormDestroy() {
+    tmrSupervise->stop();
     SetTrayIcon(false);
     if (isVisible()) {
         hide();

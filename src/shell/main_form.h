@@ -79,6 +79,7 @@ private:
     ServerStack stack_;
     QTimer* tmrCloseSplash = nullptr;
     QTimer* tmrTrayRetry = nullptr;
+    QTimer* tmrSupervise = nullptr;
     bool pageLoaded_ = false;
 };
 

@@ -275,6 +275,32 @@ TEST(Program, ExternalBrowserShowsTheSiteAndTheProgramEndsWithIt) {
     EXPECT_TRUE(shown.waitForFinished(5000)) << "the announced browser process outlived the program";
 }
 
+// Browser.ini names a launcher script that starts a helper and execs the real browser: the
+// browser is recognised by what was started, the splash goes at once, and the shutdown also ends
+// the helper, whose parent has gone.
+TEST(Program, BrowserStartedThroughALauncherScriptIsRecognised) {
+    AppFolder app;
+    const QString record = app.home() + "/browser.txt";
+    const QString helper = app.home() + "/helper.pid";
+    test::WriteAll(app.dir() + "/bin/launcher",
+                   "#!/bin/sh\n\"" + test::TestChildExe().toUtf8() + "\" sleep 120000 &\necho $! > \"" +
+                       helper.toUtf8() + "\"\nexec \"" + test::TestChildExe().toUtf8() + "\" browse \"" +
+                       record.toUtf8() + "\" 120000 \"$@\"\n");
+    QFile::setPermissions(app.dir() + "/bin/launcher", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    test::WriteAll(app.dir() + "/bin/Browser.ini",
+                   "[Browser]\r\nBrowserPath={bin}/launcher\r\nParameters={url}\r\nSplashTime=0\r\n");
+    Program program(app);
+    ASSERT_NE(program.port, 0);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(record) && QFile::exists(helper); }, 30));
+    EXPECT_TRUE(waitUntil([&] { return splashProcess(app) == 0; }, 15)) << "the browser was not recognised";
+    EXPECT_TRUE(TSysKit::ProcessExists(program.id));
+    const auto helperId = static_cast<pid_t>(test::ReadAll(helper).trimmed().toInt());
+    ASSERT_GT(helperId, 0);
+    ::kill(static_cast<pid_t>(program.id), SIGTERM);
+    EXPECT_TRUE(program.allEnded());
+    EXPECT_TRUE(waitUntil([&] { return ::kill(helperId, 0) != 0; }, 10)) << "the launcher's helper outlived the program";
+}
+
 // An editor's byte-order mark before "[Browser]" does not hide the section.
 TEST(Program, BrowserIniWithAByteOrderMarkHandsTheSiteOver) {
     AppFolder app;

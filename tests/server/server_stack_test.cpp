@@ -10,6 +10,7 @@
 #include "test_paths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,6 +24,8 @@
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <csignal>
+#include <memory>
 #include <unistd.h>
 
 using namespace vantrel;
@@ -46,6 +49,22 @@ QByteArray elementText(const QByteArray& page, const QByteArray& id) {
     return page.mid(from, page.indexOf('<', from) - from);
 }
 
+// The first column of a query's first row, through the database server's socket as root, or the
+// connection error.
+QByteArray queryAsRoot(const ServerStack& stack, const QString& sql) {
+    QProcess php;
+    const QString bin = stack.BinFolder;
+    php.start(bin + "/apache/php",
+              {"-n", "-d", "extension_dir=" + bin + "/php/ext", "-d", "extension=mysqlnd", "-d", "extension=mysqli",
+               "-r",
+               QString("mysqli_report(MYSQLI_REPORT_OFF); $c = @new mysqli('localhost', 'root', '', '', 0, '%1');"
+                       "if ($c->connect_errno) { echo 'error ', $c->connect_errno; exit; }"
+                       "$r = $c->query(base64_decode('%2')); echo $r ? $r->fetch_row()[0] : 'error ' . $c->error;")
+                   .arg(stack.WorkFolder + "/mysql.sock", QString::fromLatin1(sql.toUtf8().toBase64()))});
+    php.waitForFinished(20000);
+    return php.readAllStandardOutput().trimmed();
+}
+
 // Ends the stack at the end of a test whatever happened.
 struct Running {
     ServerStack& stack;
@@ -61,6 +80,8 @@ TEST(ServerStack, ServesThePhpSiteWithItsEnvironmentAndGuestBook) {
     EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join('\n').toStdString();
     EXPECT_EQ(stack.HomeUrl(), QString("http://127.0.0.1:%1").arg(stack.WebPort));
     EXPECT_EQ(stack.BinFolder, app.dir() + "/bin");
+    // Readiness is seen on the servers' own sockets, never by connecting to the database.
+    EXPECT_FALSE(test::ReadAll(stack.WorkFolder + "/mysql-error.log").contains("Aborted connection"));
     // The web server's own process at least; its workers may still be on their way.
     EXPECT_TRUE(stack.ApacheProcessIds.contains(stack.ApacheProcessId));
 
@@ -104,9 +125,103 @@ TEST(ServerStack, ServesThePhpSiteWithItsEnvironmentAndGuestBook) {
     // 1130: this host may not connect; 1045: access denied.
     EXPECT_THAT(connectAsRoot("127.0.0.1", ""), testing::AnyOf(testing::Eq("1130"), testing::Eq("1045")));
 
+    // The system accounts are kept, so that the user table can be read; the character sets are
+    // found in the server tree.
+    const QByteArray users = queryAsRoot(stack, "SELECT COUNT(*) FROM mysql.user");
+    EXPECT_TRUE(!users.isEmpty() && !users.startsWith("error")) << users.toStdString();
+    const QByteArray charsets = queryAsRoot(stack, "SELECT @@character_sets_dir");
+    EXPECT_TRUE(QFileInfo(QString::fromUtf8(charsets) + "/Index.xml").isFile()) << charsets.toStdString();
+
     stack.Stop();
     EXPECT_EQ(test::CountProcessesBelow(app.dir()), 0);
     EXPECT_TRUE(QFileInfo::exists(stack.WorkFolder + "/httpd.conf")); // the work directory stays
+}
+
+// Another program takes each server's port after the probe found it free and before the server
+// binds it: both servers move to the next free port, and PHP is told the database's new one.
+TEST(ServerStack, PortsTakenBeforeTheServersBindThemMoveThemOn) {
+    AppFolder app;
+    ServerStack* self = nullptr;
+    std::unique_ptr<ListeningSocket> webThief;
+    std::unique_ptr<ListeningSocket> databaseThief;
+    int stolenWeb = 0;
+    int stolenDatabase = 0;
+    ServerStack stack(app.runme(), [&] {
+        // Called first while the web server starts; the database server is still on its way too.
+        if (!webThief && self->WebPort > 0) {
+            stolenWeb = self->WebPort;
+            webThief = std::make_unique<ListeningSocket>(stolenWeb);
+        }
+        if (!databaseThief && self->MySqlPort > 0) {
+            stolenDatabase = self->MySqlPort;
+            databaseThief = std::make_unique<ListeningSocket>(stolenDatabase);
+        }
+    });
+    self = &stack;
+    const ServerStack::Report report = stack.Start();
+    Running running{stack};
+    ASSERT_TRUE(isServing(report)) << report.message.toStdString();
+    EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join('\n').toStdString();
+    ASSERT_TRUE(webThief && webThief->listening() && databaseThief && databaseThief->listening());
+    EXPECT_GT(stack.WebPort, stolenWeb);
+    EXPECT_GT(stack.MySqlPort, stolenDatabase);
+    EXPECT_TRUE(TSysKit::ProcessListensOn(stack.ApacheProcessId, stack.WebPort));
+    EXPECT_TRUE(TSysKit::ProcessListensOn(stack.MySqlProcessId, stack.MySqlPort));
+    EXPECT_FALSE(TSysKit::ProcessListensOn(stack.ApacheProcessId, stolenWeb));
+    // The web server reads PHP's new settings on its graceful restart; a worker of before may
+    // answer once more.
+    QByteArray port;
+    for (int i = 0; i < 50 && port != QByteArray::number(stack.MySqlPort); ++i) {
+        port = elementText(HttpRequest(stack.WebPort, "/").body, "mysql-port");
+        QThread::msleep(100);
+    }
+    EXPECT_EQ(port, QByteArray::number(stack.MySqlPort));
+    EXPECT_EQ(elementText(HttpRequest(stack.WebPort, "/guestbook.php").body, "engine"), "MariaDB");
+}
+
+// A server that ends while the program runs is started again on its port; a pid file left by an
+// earlier run that names a live process does not keep the web server from starting.
+TEST(ServerStack, ServersThatEndAreStartedAgainOnTheirPorts) {
+    AppFolder app;
+    const QString work = TSysKit::WorkDirOf(app.runme());
+    QDir().mkpath(work);
+    test::WriteAll(work + "/httpd.pid", QByteArray::number(::getpid()) + "\n");
+    ServerStack stack(app.runme());
+    ASSERT_TRUE(isServing(stack.Start()));
+    Running running{stack};
+    const int webPort = stack.WebPort;
+    const int databasePort = stack.MySqlPort;
+
+    ::kill(static_cast<pid_t>(stack.ApacheProcessId), SIGKILL);
+    ::kill(static_cast<pid_t>(stack.MySqlProcessId), SIGKILL);
+    for (int i = 0; i < 100 && (TSysKit::ProcessExists(stack.ApacheProcessId) ||
+                                TSysKit::ProcessExists(stack.MySqlProcessId)); ++i) {
+        QThread::msleep(20);
+    }
+    // The killed web server's workers still hold its socket until they notice.
+    for (const auto id : TSysKit::FindProcessesByPath(stack.ApacheExe)) {
+        ::kill(static_cast<pid_t>(id), SIGKILL);
+    }
+    QThread::msleep(100);
+    EXPECT_TRUE(stack.Supervise().isEmpty());
+    EXPECT_TRUE(stack.WaitForDatabase().isEmpty());
+    EXPECT_EQ(stack.WebPort, webPort);
+    EXPECT_EQ(stack.MySqlPort, databasePort);
+    EXPECT_TRUE(TSysKit::ProcessListensOn(stack.ApacheProcessId, webPort));
+    EXPECT_EQ(elementText(HttpRequest(webPort, "/guestbook.php").body, "engine"), "MariaDB");
+}
+
+// A stop while the database server is still starting up does not wait for it the full limit.
+TEST(ServerStack, StopDuringTheStartEndsEverythingSoon) {
+    AppFolder app;
+    ServerStack stack(app.runme());
+    ASSERT_TRUE(isServing(stack.Prepare()));
+    ASSERT_TRUE(isServing(stack.StartServers()));
+    QElapsedTimer stopping;
+    stopping.start();
+    stack.Stop();
+    EXPECT_LT(stopping.elapsed(), 8000) << "the database server was given its whole stop limit";
+    EXPECT_EQ(test::CountProcessesBelow(app.dir()), 0);
 }
 
 TEST(ServerStack, TakenPortsMoveBothServersUp) {
