@@ -17,6 +17,18 @@
 namespace vantrel::platform {
 namespace {
 
+// Gives 0, or the errno of the failed write.
+int writeAll(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (written < 0 && errno != EINTR) {
+            return errno;
+        }
+        done += written > 0 ? written : 0;
+    }
+    return 0;
+}
+
 constexpr long Iso9660Magic = 0x9660;
 constexpr long UdfMagic = 0x15013346;
 
@@ -90,6 +102,21 @@ bool IsFileOpenedByAnyProcess(const QString& file) {
     return found;
 }
 
+int CreateFileExclusively(const QString& file, const QByteArray& bytes, unsigned mode) {
+    const QByteArray path = QFile::encodeName(file);
+    UniqueFd fd(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!fd.valid()) {
+        return errno;
+    }
+    const int error = writeAll(fd.get(), bytes);
+    if (error != 0 || ::fchmod(fd.get(), mode) != 0) {
+        const int failed = error != 0 ? error : errno;
+        ::unlink(path.constData());
+        return failed;
+    }
+    return 0;
+}
+
 QString ErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -110,14 +137,8 @@ int WriteFileAtomically(const QString& file, const QByteArray& bytes) {
     if (::fchmod(fd.get(), status.st_mode & 07777) != 0) {
         error = errno;
     }
-    for (qsizetype done = 0; !error && done < bytes.size();) {
-        const ssize_t written =
-            ::write(fd.get(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (written < 0 && errno != EINTR) {
-            error = errno;
-        } else if (written > 0) {
-            done += written;
-        }
+    if (!error) {
+        error = writeAll(fd.get(), bytes);
     }
     if (!error && ::fsync(fd.get()) != 0) {
         error = errno;

@@ -12,6 +12,10 @@ bool IsFileOpenedByAnyProcess(const QString& file);
 // Replaces the file's contents at once or not at all: a new file beside it, with its permissions,
 // written, flushed to the disk and renamed over it. Gives 0, or the errno of the failed step.
 int WriteFileAtomically(const QString& file, const QByteArray& bytes);
+// Makes a new file with those contents and permission bits (e.g. 0700), never through a link and
+// never over an existing file. Gives 0, or the errno of the failed step (a half-written file is
+// removed again).
+int CreateFileExclusively(const QString& file, const QByteArray& bytes, unsigned mode);
 // The system's text for an errno value.
 QString ErrorText(int error);
 

@@ -29,10 +29,18 @@ void TfrmMain::mnuTray_SettingsClick() {
         if (dialog.exec() == QDialog::Accepted) {
             dialog.hide();
             QCoreApplication::processEvents();
+            const QString oldIp = settings.ReadConfig(QStringLiteral("ip"));
             settings.WriteConfig(QStringLiteral("ip"), dialog.IP);
             settings.WriteConfig(QStringLiteral("port"), QString::number(dialog.Port));
-            const QString copy = TSysKit::MakeSetupCopy(TSysKit::ExePath());
-            TSysKit::StartSetupCopy(copy, TSysKit::ExePath(), settings.ConfigIniFile());
+            try {
+                const QString exe = TSysKit::ExePath();
+                TSysKit::StartSettingsChange(exe, settings.ConfigIniFile(), TSysKit::SetupCopyFolders(exe));
+            } catch (const Exception&) {
+                // The program runs on as it is; its settings file says so again.
+                settings.WriteConfig(QStringLiteral("ip"), oldIp);
+                settings.WriteConfig(QStringLiteral("port"), port);
+                throw;
+            }
             ShutDown();
         }
     } catch (const Exception& error) {

@@ -400,12 +400,18 @@ bool focusWindow(const QString& title) {
 }
 
 // The settings change end to end: the dialog from the tray menu, a new port confirmed, and the
-// program back on it, patched by its setup copy (the second name, while the first is held open).
+// program back on it, patched by its setup copy in the work directory (the second name, while the
+// first is held open). A file planted in the shared temporary folder is never run.
 TEST(Program, SettingsChangeRestartsTheProgramOnTheNewPort) {
     AppFolder app;
-    const QString temp = app.home() + "/tmp";
+    const QString shared = app.home() + "/tmp";
+    QDir().mkpath(shared);
+    qputenv("TMPDIR", QFile::encodeName(shared));
+    const QString planted = shared + "/vtrl_cmd0.tmp";
+    test::WriteAll(planted, "#!/bin/sh\ntouch \"$0.ran\"\n");
+    QFile::setPermissions(planted, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+    const QString temp = TSysKit::WorkDirOf(app.runme());
     QDir().mkpath(temp);
-    qputenv("TMPDIR", QFile::encodeName(temp));
     test::WriteAll(temp + "/vtrl_cmd0.tmp", "a copy that is still running");
     QFile held(temp + "/vtrl_cmd0.tmp");
     ASSERT_TRUE(held.open(QIODevice::ReadOnly));
@@ -482,6 +488,7 @@ TEST(Program, SettingsChangeRestartsTheProgramOnTheNewPort) {
         return test::ReadAll(TSysKit::WorkDirOf(app.runme()) + "/Config.ini").contains("port=" + QByteArray::number(newPort));
     }, 10));
     EXPECT_TRUE(QFile::exists(temp + "/vtrl_cmd1.tmp"));
+    EXPECT_FALSE(QFile::exists(planted + ".ran"));
     EXPECT_TRUE(test::ReadAll(temp + "/vtrl_cmd1.tmp.ini").contains("port=" + QByteArray::number(newPort)));
 
     for (const auto id : TSysKit::FindProcessesByPath(app.runme())) {
