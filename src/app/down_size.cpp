@@ -6,7 +6,7 @@
 #include "../server/process_control.h"
 #include "../server/show_state.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QThread>
 
 namespace vantrel {
@@ -99,13 +99,10 @@ void applyFollowUpRules() {
 } // namespace
 
 void RunDownSizeMode(const QStringList& arguments) {
-    QElapsedTimer waited;
-    waited.start();
-    while (TSysKit::FindProcessesByPath(TSysKit::ExePath()).size() >= 2) {
-        if (waited.elapsed() > std::chrono::milliseconds(DownSizeWaitLimit).count()) {
-            return; // another instance stays: nothing is changed under it
-        }
-        QThread::msleep(60);
+    TSysKit::TCardinalArray others = TSysKit::FindProcessesByPath(TSysKit::ExePath());
+    others.removeAll(static_cast<TSysKit::ProcessId>(QCoreApplication::applicationPid()));
+    if (!TSysKit::WaitUntilAllEnded(others, DownSizeWaitLimit)) {
+        return; // another instance stays: nothing is changed under it
     }
     QThread::msleep(60);
     for (qsizetype position = 2; position < 2 + qsizetype(DownSizeGroups.size()); ++position) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdlib>
 #include <cstring>
 #include <cerrno>
 #include <dirent.h>
@@ -82,24 +83,28 @@ bool IsOnReadOnlyMedium(const QString& path) {
     return ::statvfs(name.constData(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
 }
 
-bool IsFileOpenedByAnyProcess(const QString& file) {
+unsigned ProcessUsingFile(const QString& file) {
     struct stat target {};
     if (::stat(QFile::encodeName(file).constData(), &target) != 0) {
-        return false;
+        return 0;
     }
     DIR* proc = ::opendir("/proc");
     if (!proc) {
-        return false;
+        return 0;
     }
-    bool found = false;
+    unsigned found = 0;
     while (const dirent* entry = ::readdir(proc)) {
         if (isNumber(entry->d_name) && processUsesFile(std::string("/proc/") + entry->d_name, target)) {
-            found = true;
+            found = static_cast<unsigned>(std::strtoul(entry->d_name, nullptr, 10));
             break;
         }
     }
     ::closedir(proc);
     return found;
+}
+
+bool IsFileOpenedByAnyProcess(const QString& file) {
+    return ProcessUsingFile(file) != 0;
 }
 
 int CreateFileExclusively(const QString& file, const QByteArray& bytes, unsigned mode) {

@@ -9,6 +9,8 @@ namespace vantrel::platform {
 bool IsOnReadOnlyMedium(const QString& path);
 // Some process runs the file or holds it open (as far as /proc lets this user see).
 bool IsFileOpenedByAnyProcess(const QString& file);
+// The id of one such process, 0 when there is none.
+unsigned ProcessUsingFile(const QString& file);
 // Replaces the file's contents at once or not at all: a new file beside it, with its permissions,
 // written, flushed to the disk and renamed over it. Gives 0, or the errno of the failed step.
 int WriteFileAtomically(const QString& file, const QByteArray& bytes);

@@ -2,10 +2,12 @@
 
 #include "../config/directories.h"
 #include "../config/file_ops.h"
+#include "../config/platform_files.h"
 #include "show_state.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <set>
@@ -141,6 +143,62 @@ void GuardAgainstReuse(ProcessId id) {
     if (id != 0 && knownProcesses().find(id) == knownProcesses().end()) {
         remember(id);
     }
+}
+
+namespace {
+
+// A holder may close a file, or a process change, without ending: such waits look again this
+// often.
+constexpr std::chrono::milliseconds LookAgainAfter{1000};
+// A read-only file counts as in use with no process to wait for.
+constexpr std::chrono::milliseconds ShortLook{100};
+
+using Clock = std::chrono::steady_clock;
+
+int stepTowards(Clock::time_point deadline, std::chrono::milliseconds longest) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::max<std::int64_t>(0, std::min(left, longest).count()));
+}
+
+} // namespace
+
+bool WaitUntilAllEnded(const TCardinalArray& ids, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        std::vector<Pid> running;
+        for (const ProcessId id : ids) {
+            if (id != 0 && ProcessExists(id)) {
+                running.push_back(id);
+            }
+        }
+        if (running.empty()) {
+            return true;
+        }
+        const int step = stepTowards(deadline, LookAgainAfter);
+        if (step == 0) {
+            return false;
+        }
+        WaitForAnyExit(running, step);
+        ReapChildren();
+    }
+}
+
+bool WaitUntilFileIsFree(const QString& file, std::chrono::milliseconds limit,
+                         const std::function<void()>& afterEachLook) {
+    const auto deadline = Clock::now() + limit;
+    while (IsFileInUse(file)) {
+        const unsigned holder = vantrel::platform::ProcessUsingFile(file);
+        const int step = stepTowards(deadline, holder ? LookAgainAfter : ShortLook);
+        if (step == 0) {
+            return false;
+        }
+        WaitForAnyExit(holder ? std::vector<Pid>{holder} : std::vector<Pid>{}, step);
+        ReapChildren();
+        if (afterEachLook) {
+            afterEachLook();
+        }
+    }
+    return true;
 }
 
 TCardinalArray ListSessionMembers(ProcessId session) {
