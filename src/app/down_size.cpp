@@ -11,43 +11,36 @@
 
 namespace vantrel {
 
-// The extensions and libraries of Debian's PHP 8.2 and Apache that play the parts of the
-// desktop build's files.
+// What the assembled server tree (servertree/assemble) holds of each group: Debian's PHP 8.2
+// extensions, its MariaDB and the site's phpMyAdmin. Zend Optimizer's successor is Zend OPcache,
+// mime_magic's is fileinfo. ionCube, MHASH (built into PHP's hash) and OpenSSL (built into
+// Debian's PHP) have nothing of their own in the tree: their boxes are offered disabled.
 const std::array<DownSizeGroup, 16> DownSizeGroups{{
     {"chkMySQL", "Delete MySQL",
      {{DownSizeStep::Folder, "data"},
       {DownSizeStep::Folder, "bin/mysql"},
-      {DownSizeStep::File, "bin/apache/libmysqlclient.so"},
       {DownSizeStep::File, "bin/php/ext/mysqlnd.so"},
       {DownSizeStep::File, "bin/php/ext/mysqli.so"},
       {DownSizeStep::File, "bin/php/ext/pdo_mysql.so"},
       {DownSizeStep::FavoritesKey, "DIRS", "MySQL data directory"}}},
     {"chkSQLite", "Delete SQLite",
-     {{DownSizeStep::File, "bin/apache/libsqlite3.so"},
-      {DownSizeStep::File, "bin/php/ext/pdo_sqlite.so"},
-      {DownSizeStep::File, "bin/php/ext/sqlite3.so"}}},
-    {"chkZend", "Delete Zend Optimizer", {{DownSizeStep::Folder, "bin/php/zend"}}},
-    {"chkIonCube", "Delete ionCube PHP Loader", {{DownSizeStep::Folder, "bin/php/ioncube"}}},
+     {{DownSizeStep::File, "bin/php/ext/pdo_sqlite.so"}, {DownSizeStep::File, "bin/php/ext/sqlite3.so"}}},
+    {"chkZend", "Delete Zend Optimizer", {{DownSizeStep::File, "bin/php/ext/opcache.so"}}},
+    {"chkIonCube", "Delete ionCube PHP Loader", {}},
     {"chkGd2", "Delete GD", {{DownSizeStep::File, "bin/php/ext/gd.so"}}},
     {"chkMbstring", "Delete Multibyte (php_mbstring.dll)",
      {{DownSizeStep::File, "bin/php/ext/mbstring.so"}, {DownSizeStep::File, "bin/php/ext/exif.so"}}},
-    {"chkImap", "Delete IMAP",
-     {{DownSizeStep::File, "bin/apache/sendmail"},
-      {DownSizeStep::File, "bin/apache/sendmail.ini"},
-      {DownSizeStep::File, "bin/php/ext/imap.so"}}},
+    {"chkImap", "Delete IMAP", {{DownSizeStep::File, "bin/php/ext/imap.so"}}},
     {"chkCurl", "Delete cURL", {{DownSizeStep::File, "bin/php/ext/curl.so"}}},
-    {"chkMcrypt", "Delete mcrypt",
-     {{DownSizeStep::File, "bin/apache/libmcrypt.so"}, {DownSizeStep::File, "bin/php/ext/mcrypt.so"}}},
-    {"chkMhash", "Delete MHASH",
-     {{DownSizeStep::File, "bin/apache/libmhash.so"}, {DownSizeStep::File, "bin/php/ext/mhash.so"}}},
+    {"chkMcrypt", "Delete mcrypt", {{DownSizeStep::File, "bin/php/ext/mcrypt.so"}}},
+    {"chkMhash", "Delete MHASH", {}},
     {"chkSockets", "Delete Sockets", {{DownSizeStep::File, "bin/php/ext/sockets.so"}}},
-    {"chkMime", "Delete mime_magic",
-     {{DownSizeStep::File, "bin/php/ext/mime_magic.so"}, {DownSizeStep::File, "bin/php/ext/magic.mime"}}},
+    {"chkMime", "Delete mime_magic", {{DownSizeStep::File, "bin/php/ext/fileinfo.so"}}},
     {"chkPHPMyAdmin", "Delete phpMyAdmin",
      {{DownSizeStep::Folder, "www/phpmyadmin"},
       {DownSizeStep::Folder, "data/phpmyadmin"},
       {DownSizeStep::FavoritesKey, "URLS", "phpMyAdmin"}}},
-    {"chkOpenSSL", "Delete OpenSSL", {{DownSizeStep::File, "bin/php/ext/openssl.so"}}},
+    {"chkOpenSSL", "Delete OpenSSL", {}},
     {"chkXmlrpc", "Delete xmlrpc", {{DownSizeStep::File, "bin/php/ext/xmlrpc.so"}}},
     {"chkExif", "Delete EXIF", {{DownSizeStep::File, "bin/php/ext/exif.so"}}},
 }};
@@ -85,18 +78,26 @@ bool noneExists(std::initializer_list<const char*> files) {
     return true;
 }
 
-// Libraries that only the deleted extensions needed.
+// Files that only the deleted extensions needed. (The SSL libraries stay: Debian's PHP and
+// Apache link them themselves.)
 void applyFollowUpRules() {
-    if (noneExists({"bin/php/ext/curl.so", "bin/php/ext/imap.so", "bin/php/ext/openssl.so"})) {
-        TSysKit::DeleteFileIfExists(beside("bin/apache/libcrypto.so"));
-        TSysKit::DeleteFileIfExists(beside("bin/apache/libssl.so"));
-    }
     if (noneExists({"bin/php/ext/pdo_mysql.so", "bin/php/ext/pdo_sqlite.so"})) {
         TSysKit::DeleteFileIfExists(beside("bin/php/ext/pdo.so"));
     }
 }
 
 } // namespace
+
+bool DownSizeGroupIsPresent(const DownSizeGroup& group, const QString& appDir) {
+    for (const DownSizeStep& step : group.steps) {
+        const QString path = appDir + QLatin1Char('/') + QLatin1String(step.path);
+        if ((step.kind == DownSizeStep::File && TSysKit::FileExists(path)) ||
+            (step.kind == DownSizeStep::Folder && TSysKit::DirectoryExists(path))) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void RunDownSizeMode(const QStringList& arguments) {
     TSysKit::TCardinalArray others = TSysKit::FindProcessesByPath(TSysKit::ExePath());

@@ -25,6 +25,9 @@ struct DownSizeGroup {
 // tree has on Linux.
 extern const std::array<DownSizeGroup, 16> DownSizeGroups;
 
+// Something of the group's files or folders is there in the application folder to delete.
+bool DownSizeGroupIsPresent(const DownSizeGroup& group, const QString& appDir);
+
 // The down-size mode: waits until no other process of this executable runs, deletes the groups
 // whose flag is not "0" (a missing flag keeps its group), removes libraries nothing needs any
 // more, and starts the program again.

@@ -358,6 +358,7 @@ QString ServerStack::RenderPhpIni() {
         text = TSysKit::ReplaceText(text, "$BINDIR$", slashForm(BinFolder), true);
         text = TSysKit::ReplaceText(text, "$MYSQLPORT$", QByteArray::number(MySqlPort), true);
         text = TSysKit::ReplaceText(text, "$SENDMAILEXE$", slashForm(sendmail), true);
+        text = TSysKit::DropAbsentExtensions(text, BinFolder + QStringLiteral("/php/ext"));
         TSysKit::WriteFileText(output, text);
     } catch (...) {
         // As above: the old output, if any, stays.
@@ -378,6 +379,7 @@ QString ServerStack::WriteMyIni() {
                           quoted(appPath() + QStringLiteral("data")));
         TSysKit::IniWrite(output, section, QStringLiteral("bind-address"),
                           QString::fromLatin1(LoopbackAddress));
+        TSysKit::IniWrite(output, section, QStringLiteral("port"), QString::number(MySqlPort));
         // The socket and the server's own files stay in the user's private work directory; the
         // password-less root account is reachable through that socket only.
         const QString work = workDir();

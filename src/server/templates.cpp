@@ -1,5 +1,7 @@
 #include "templates.h"
 
+#include <QFileInfo>
+
 namespace TSysKit {
 namespace {
 
@@ -35,6 +37,36 @@ QByteArray ReplaceText(const QByteArray& text, const QByteArray& oldText, const 
         } else {
             result += text.at(i++);
         }
+    }
+    return result;
+}
+
+QByteArray DropAbsentExtensions(const QByteArray& ini, const QString& extensionDir) {
+    QByteArray result;
+    result.reserve(ini.size());
+    qsizetype start = 0;
+    while (start < ini.size()) {
+        qsizetype end = ini.indexOf('\n', start);
+        end = end < 0 ? ini.size() : end + 1;
+        const QByteArray line = ini.mid(start, end - start);
+        start = end;
+        const QByteArray trimmed = line.trimmed();
+        const qsizetype equals = trimmed.indexOf('=');
+        const QByteArray key = trimmed.left(equals).trimmed().toLower();
+        if (equals < 0 || (key != "extension" && key != "zend_extension")) {
+            result += line;
+            continue;
+        }
+        QByteArray name = trimmed.mid(equals + 1).trimmed();
+        if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"')) {
+            name = name.mid(1, name.size() - 2);
+        }
+        QString file = QFile::decodeName(name);
+        if (!file.contains(QLatin1Char('/'))) {
+            file = extensionDir + QLatin1Char('/') + file +
+                   (file.endsWith(QLatin1String(".so")) ? QString() : QStringLiteral(".so"));
+        }
+        result += QFileInfo(file).isFile() ? line : ';' + line;
     }
     return result;
 }

@@ -11,4 +11,9 @@ namespace TSysKit {
 QByteArray ReplaceText(const QByteArray& text, const QByteArray& oldText, const QByteArray& newText,
                        bool ignoreCase);
 
+// php.ini's "extension = NAME" and "zend_extension = NAME" lines (NAME, NAME.so or a path, quoted or
+// not) whose file the extension folder lacks become comments: an extension that the down-size mode
+// deleted, or that the tree never had, is not loaded, and PHP logs no warning at every start.
+QByteArray DropAbsentExtensions(const QByteArray& ini, const QString& extensionDir);
+
 } // namespace TSysKit

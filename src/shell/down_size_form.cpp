@@ -17,13 +17,14 @@ const std::initializer_list<std::initializer_list<int>> Bevels = {
 
 } // namespace
 
-TfrmDownSize::TfrmDownSize(QWidget* parent) : QDialog(parent) {
+TfrmDownSize::TfrmDownSize(const QString& appDir, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmDownSize"));
     setWindowTitle(QStringLiteral("Down Size"));
     setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
     for (const DownSizeGroup& group : DownSizeGroups) {
         auto* box = new QCheckBox(QLatin1String(group.caption));
         box->setObjectName(QLatin1String(group.checkBox));
+        box->setEnabled(DownSizeGroupIsPresent(group, appDir));
         connect(box, &QCheckBox::clicked, this, &TfrmDownSize::CheckBoxClick);
         CheckBoxes.append(box);
     }

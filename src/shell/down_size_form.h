@@ -9,11 +9,12 @@ class QPushButton;
 namespace vantrel {
 
 // Down Size: which optional server components to delete from the installation, one check box
-// per group, grouped as database servers, loaders, extensions and phpMyAdmin.
+// per group, grouped as database servers, loaders, extensions and phpMyAdmin. A group that has
+// nothing in the application folder is offered disabled.
 class TfrmDownSize : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmDownSize(QWidget* parent = nullptr);
+    explicit TfrmDownSize(const QString& appDir, QWidget* parent = nullptr);
 
     // The sixteen flags of the down-size mode, in order: "1" deletes, "0" keeps.
     QStringList Flags() const;

@@ -189,7 +189,7 @@ void TfrmMain::ShowAsRebrandedCopy() {
 
 void TfrmMain::mnuMenu_DownSizeClick() {
     EnableTrayIcon(false);
-    TfrmDownSize dialog(this);
+    TfrmDownSize dialog(TSysKit::AppDir(), this);
     if (dialog.exec() == QDialog::Accepted) {
         TSysKit::RunProgram(TSysKit::ExePath(), QStringList{QStringLiteral("downsize")} + dialog.Flags(), {},
                             TSysKit::SW_SHOWNORMAL);

@@ -567,8 +567,7 @@ QProcess* startDownSize(const AppFolder& app, const QStringList& flags) {
 // libraries that nothing needs any more go; the program comes up again in its window.
 TEST(Program, DownSizeDeletesTheFlaggedGroupsOnceAloneAndRestarts) {
     AppFolder app;
-    for (const char* file : {"bin/apache/libcrypto.so", "bin/apache/libssl.so", "bin/php/ext/imap.so",
-                             "bin/php/ext/openssl.so", "www/phpmyadmin/index.php"}) {
+    for (const char* file : {"www/phpmyadmin/index.php"}) {
         QDir().mkpath(QFileInfo(app.dir() + "/" + file).path());
         test::WriteAll(app.dir() + "/" + file, "component");
     }
@@ -594,8 +593,7 @@ TEST(Program, DownSizeDeletesTheFlaggedGroupsOnceAloneAndRestarts) {
 
     for (const char* gone : {"data", "bin/mysql", "bin/php/ext/mysqli.so", "bin/php/ext/pdo_mysql.so",
                              "bin/php/ext/sqlite3.so", "bin/php/ext/pdo_sqlite.so", "bin/php/ext/imap.so",
-                             "bin/php/ext/curl.so", "bin/php/ext/openssl.so", "www/phpmyadmin",
-                             "bin/apache/libcrypto.so", "bin/apache/libssl.so", "bin/php/ext/pdo.so"}) {
+                             "bin/php/ext/curl.so", "www/phpmyadmin", "bin/php/ext/pdo.so"}) {
         EXPECT_FALSE(QFileInfo::exists(app.dir() + "/" + gone)) << gone;
     }
     for (const char* kept : {"bin/php/ext/gd.so", "bin/php/ext/mbstring.so", "bin/php/ext/exif.so"}) {
@@ -614,10 +612,8 @@ TEST(Program, DownSizeKeepingEverythingStillAppliesTheFollowUpRules) {
     for (const char* file : {"bin/php/ext/curl.so", "bin/php/ext/pdo_mysql.so", "bin/php/ext/pdo_sqlite.so"}) {
         QFile::remove(app.dir() + "/" + file);
     }
-    test::WriteAll(app.dir() + "/bin/apache/libcrypto.so", "component");
     std::unique_ptr<QProcess> mode(startDownSize(app, QStringList(16, "0")));
     ASSERT_TRUE(mode->waitForFinished(20000));
-    EXPECT_FALSE(QFile::exists(app.dir() + "/bin/apache/libcrypto.so"));
     EXPECT_FALSE(QFile::exists(app.dir() + "/bin/php/ext/pdo.so"));
     EXPECT_TRUE(QDir(app.dir() + "/data/mysql").exists());
     EXPECT_TRUE(QFile::exists(app.dir() + "/bin/php/ext/mysqli.so"));

@@ -96,6 +96,7 @@ TEST(ServerStack, ServesThePhpSiteWithItsEnvironmentAndGuestBook) {
     EXPECT_NE(elementText(home, "env-OS_LANGUAGE"), "");
     EXPECT_EQ(elementText(home, "env-OPENSSL_CONF"), elementText(home, "env-SSLEAY_CONF"));
     EXPECT_EQ(elementText(home, "mysql-port"), QByteArray::number(stack.MySqlPort));
+    EXPECT_FALSE(test::ReadAll(stack.WorkFolder + "/apache-error.log").contains("Unable to load"));
 
     const test::HttpReply signed_ =
         HttpRequest(stack.WebPort, "/guestbook.php", "name=Ann&message=Hello+there");
@@ -330,9 +331,14 @@ TEST(ServerStack, WebServerThatCannotStartIsReported) {
                                   "/apache-error.log");
 }
 
+// As after a down size of MySQL and IMAP that kept PHP's MySQL extensions: IMAP's extension, gone,
+// is not loaded either.
 TEST(ServerStack, WithoutDatabaseFilesOnlyTheWebServerRuns) {
     AppFolder app;
     TSysKit::ShellDelete(app.dir() + "/data");
+    for (const char* extension : {"imap"}) {
+        ASSERT_TRUE(QFile::remove(app.dir() + "/bin/php/ext/" + extension + ".so")) << extension;
+    }
     ServerStack stack(app.runme());
     ASSERT_TRUE(isServing(stack.Start()));
     Running running{stack};
@@ -344,6 +350,9 @@ TEST(ServerStack, WithoutDatabaseFilesOnlyTheWebServerRuns) {
     const QByteArray book = HttpRequest(stack.WebPort, "/guestbook.php").body;
     EXPECT_EQ(elementText(book, "engine"), "SQLite");
     EXPECT_TRUE(book.contains("Stored in SQLite"));
+    const QByteArray log = test::ReadAll(stack.WorkFolder + "/apache-error.log");
+    EXPECT_FALSE(log.contains("Unable to load")) << log.toStdString();
+    EXPECT_TRUE(test::ReadAll(stack.WorkFolder + "/php.ini").contains(";extension = imap"));
 }
 
 // The folder on a read-only medium, in a mount namespace of a child process: the server tree and

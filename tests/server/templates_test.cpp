@@ -87,6 +87,20 @@ TEST_F(RenderTest, OnlyTheLoopbackAddressKeepsTheServerLocal) {
     }
 }
 
+// Only extensions whose files the tree holds are loaded; every other line stays as it was.
+TEST(DropAbsentExtensions, CommentsOutOnlyTheMissingOnes) {
+    QTemporaryDir dir;
+    WriteAll(dir.filePath("gd.so"), "");
+    WriteAll(dir.filePath("opcache.so"), "");
+    const QByteArray ini = "[PHP]\r\nextension = gd\r\nextension=imap\r\nEXTENSION = \"gd.so\"\n"
+                           "zend_extension = opcache\nzend_extension=" + QFile::encodeName(dir.filePath("none.so")) +
+                           "\n;extension = curl\nextension_dir = \"x\"\nextension = mysqli";
+    const QByteArray expected = "[PHP]\r\nextension = gd\r\n;extension=imap\r\nEXTENSION = \"gd.so\"\n"
+                                "zend_extension = opcache\n;zend_extension=" + QFile::encodeName(dir.filePath("none.so")) +
+                                "\n;extension = curl\nextension_dir = \"x\"\n;extension = mysqli";
+    EXPECT_EQ(TSysKit::DropAbsentExtensions(ini, dir.path()), expected);
+}
+
 TEST_F(RenderTest, MissingTemplateLeavesTheEarlierOutput) {
     templates("first", "first");
     stack.RenderHttpdConf();
