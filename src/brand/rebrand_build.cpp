@@ -9,6 +9,7 @@
 #include "../server/show_state.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QThread>
 
 namespace vantrel {
@@ -37,6 +38,41 @@ void runPatch(const QString& program, const char* command, const QString& target
 
 QString quoted(const QString& value) {
     return QStringLiteral("\"%1\"").arg(value);
+}
+
+// The backup tool of the server tree, one step of it; raises with the tool's own words when it
+// does not end well.
+void runBackupTool(const QString& tool, const QStringList& arguments) {
+    QProcess backup;
+    backup.setProcessChannelMode(QProcess::MergedChannels);
+    backup.start(tool, arguments);
+    constexpr int BackupLimitMs = 30 * 60 * 1000;
+    const bool ended = backup.waitForFinished(BackupLimitMs);
+    const QByteArray said = backup.readAll();
+    if (!ended || backup.exitStatus() != QProcess::NormalExit || backup.exitCode() != 0) {
+        backup.kill();
+        throw Exception(QStringLiteral("The database files could not be copied.\n%1")
+                            .arg(QString::fromLocal8Bit(said.right(600)).trimmed()));
+    }
+}
+
+// The running server's files, as of one moment: taken while it runs on, then made ready to start
+// without recovery, then put in place as the output's data folder.
+void copyRunningDatabase(const RebrandSources& sources, const QString& output) {
+    const QString tool = sources.appDir + QStringLiteral("/bin/mysql/bin/mariadb-backup");
+    const QString taken = output + QStringLiteral("/data.backup");
+    const QString defaults = QStringLiteral("--defaults-file=") + sources.myIni;
+    runBackupTool(tool, {defaults, QStringLiteral("--backup"), QStringLiteral("--target-dir=") + taken,
+                         QStringLiteral("--user=root"), QStringLiteral("--socket=") + sources.databaseSocket});
+    runBackupTool(tool, {QStringLiteral("--prepare"), QStringLiteral("--target-dir=") + taken});
+    // The tool's own notes are no part of the database files.
+    for (const QString& note : QDir(taken).entryList({QStringLiteral("xtrabackup_*"), QStringLiteral("mariadb_backup_*"),
+                                                      QStringLiteral("backup-my.cnf")}, QDir::Files)) {
+        QFile::remove(taken + QLatin1Char('/') + note);
+    }
+    if (!QDir().rename(taken, output + QStringLiteral("/data"))) {
+        throw Exception(QStringLiteral("The database files could not be copied into %1").arg(output));
+    }
 }
 
 } // namespace
@@ -123,7 +159,11 @@ void BuildRebrandedCopy(const BrandValues& values, const RebrandSources& sources
         // The whole data folder: the database server keeps its tablespace and logs beside the
         // folders of the databases, which are of no use without them.
         stepStarts(QStringLiteral("Copying the database files"));
-        guarded([&] { TSysKit::ShellCopy(sources.appDir + QStringLiteral("/data"), output); });
+        if (!sources.databaseSocket.isEmpty()) {
+            copyRunningDatabase(sources, output);
+        } else {
+            guarded([&] { TSysKit::ShellCopy(sources.appDir + QStringLiteral("/data"), output); });
+        }
     }
     stepStarts(QStringLiteral("Finishing"));
     guarded([&] { QDir().mkpath(output + QStringLiteral("/www")); });

@@ -25,6 +25,11 @@ struct RebrandSources {
     QString appDir;    // the installation beside it: bin, data
     QString workDir;   // where the default pictures go
     QString brandIni;  // becomes the copy's settings
+    // The running database server of the installation, when it serves: its settings file and
+    // socket. Its files are then copied by a hot backup, which needs no recovery and loses no
+    // committed row; without it they are copied as they lie.
+    QString myIni;
+    QString databaseSocket;
 };
 
 // Builds the output folder anew: runme patched with the splash picture, icon and settings, the

@@ -66,6 +66,10 @@ QString ServerStack::databaseServerLog() const {
     return workDir() + QStringLiteral("/mysql-error.log");
 }
 
+QString ServerStack::DatabaseSocket() const {
+    return databaseState_ == DatabaseState::Serving ? WorkFolder + QStringLiteral("/mysql.sock") : QString();
+}
+
 QString ServerStack::ApplicationTitle() const {
     const QString title = settings_.ReadConfig(QStringLiteral("title")).trimmed();
     return title.isEmpty() ? QString::fromLatin1(ProductName) : title;
@@ -383,8 +387,7 @@ QString ServerStack::WriteMyIni() {
         // The socket and the server's own files stay in the user's private work directory; the
         // password-less root account is reachable through that socket only.
         const QString work = workDir();
-        TSysKit::IniWrite(output, section, QStringLiteral("socket"),
-                          quoted(work + QStringLiteral("/mysql.sock")));
+        TSysKit::IniWrite(output, section, QStringLiteral("socket"), quoted(work + QStringLiteral("/mysql.sock")));
         TSysKit::IniWrite(output, section, QStringLiteral("pid-file"),
                           quoted(work + QStringLiteral("/mysqld.pid")));
         TSysKit::IniWrite(output, section, QStringLiteral("log-error"), quoted(databaseServerLog()));

@@ -59,6 +59,8 @@ public:
     QString RenderPhpIni();
     QString WriteMyIni();
 
+    // The database server's socket while it serves, empty otherwise.
+    QString DatabaseSocket() const;
     QString HomeUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(WebPort); }
     QString ApplicationTitle() const;
     AppSettings& Settings() { return settings_; }

@@ -67,7 +67,8 @@ void TfrmMain::Rebrand() {
             try {
                 WriteBrandValues(stack_.Settings(), dialog.Values);
                 const QString error = buildWithProgress(
-                    dialog.Values, {TSysKit::ExePath(), TSysKit::AppDir(), stack_.WorkFolder, stack_.Settings().BrandIniFile()});
+                    dialog.Values, {TSysKit::ExePath(), TSysKit::AppDir(), stack_.WorkFolder,
+                                    stack_.Settings().BrandIniFile(), stack_.MyIniFile, stack_.DatabaseSocket()});
                 if (!error.isEmpty()) {
                     throw Exception(error);
                 }

@@ -512,7 +512,7 @@ TEST(Program, RebrandedCopyStartsAsItsOwnProduct) {
                              "includemysql=1\r\n");
     BrandValues values;
     values.includemysql = "1";
-    BuildRebrandedCopy(values, {test::VantrelExe(), app.dir(), app.home(), brandIni}, [](const QString&) {});
+    BuildRebrandedCopy(values, {test::VantrelExe(), app.dir(), app.home(), brandIni, {}, {}}, [](const QString&) {});
     const QString output = RebrandOutputDir();
     qputenv("HOME", savedHome);
     ASSERT_TRUE(QFile::exists(output + "/runme"));

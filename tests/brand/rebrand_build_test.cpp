@@ -4,10 +4,13 @@
 #include "config/resource_table.h"
 #include "config/resources.h"
 #include "config/settings.h"
+#include "server/server_stack.h"
 #include "test_paths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,7 +41,7 @@ protected:
     }
     void build() {
         WriteBrandValues(settings, values);
-        BuildRebrandedCopy(values, {test::VantrelExe(), app.dir(), TSysKit::WorkDirOf(app.runme()), settings.BrandIniFile()},
+        BuildRebrandedCopy(values, {test::VantrelExe(), app.dir(), TSysKit::WorkDirOf(app.runme()), settings.BrandIniFile(), {}, {}},
                            [this](const QString& step) { steps.append(step); });
     }
 
@@ -102,6 +105,72 @@ TEST_F(RebrandBuild, DefaultPicturesAndNoDatabase) {
     EXPECT_FALSE(QDir(output + "/data").exists());
     EXPECT_FALSE(QDir(output + "/bin/mysql").exists());
     EXPECT_TRUE(QFile::exists(output + "/bin/apache/apache"));
+}
+
+// PHP's command-line program of the server tree with the MySQL extensions, running a script.
+QStringList phpWithMysqli(const QString& app, const QString& script) {
+    return {"-n", "-d", "extension_dir=" + app + "/bin/php/ext", "-d", "extension=mysqlnd", "-d",
+            "extension=mysqli", "-r", script};
+}
+
+// Rows go into the database while the build copies it: the copy holds every row committed before
+// the build began, and its server starts without crash recovery.
+TEST_F(RebrandBuild, DatabaseCopiedWhileWrittenIsConsistent) {
+    ServerStack stack(app.runme());
+    ASSERT_EQ(stack.Start().outcome, ServerStack::Outcome::Serving);
+    ASSERT_FALSE(stack.DatabaseSocket().isEmpty());
+    const QString committed = home.filePath("committed");
+    const QString stop = home.filePath("stop");
+    QProcess writer;
+    writer.start(app.dir() + "/bin/apache/php",
+                 phpWithMysqli(app.dir(), QString("$c = new mysqli('localhost', 'root', '', 'vantrel', 0, '%1');"
+                                                  "for ($i = 1; !file_exists('%2'); $i++) {"
+                                                  "  $c->query(\"INSERT INTO guestbook (name, message) VALUES ('writer', '$i')\");"
+                                                  "  file_put_contents('%3', $i); usleep(1000); }")
+                                              .arg(stack.DatabaseSocket(), stop, committed)));
+    ASSERT_TRUE(writer.waitForStarted());
+    for (int i = 0; i < 100 && test::ReadAll(committed).toInt() < 20; ++i) {
+        QThread::msleep(50);
+    }
+    const int before = test::ReadAll(committed).toInt();
+    ASSERT_GE(before, 20);
+    WriteBrandValues(settings, values);
+    BuildRebrandedCopy(values,
+                       {test::VantrelExe(), app.dir(), stack.WorkFolder, settings.BrandIniFile(), stack.MyIniFile,
+                        stack.DatabaseSocket()},
+                       [](const QString&) {});
+    const int after = test::ReadAll(committed).toInt();
+    test::WriteAll(stop, "");
+    writer.waitForFinished(10000);
+    stack.Stop();
+    EXPECT_GT(after, before) << "the writer went on during the build";
+
+    // The copy's own server, on a socket of its own.
+    const QString socket = home.filePath("copy.sock");
+    const QString log = home.filePath("copy.log");
+    QProcess server;
+    server.start(app.dir() + "/bin/mysql/bin/mysqld",
+                 {"--no-defaults", "--datadir=" + output + "/data", "--socket=" + socket, "--skip-networking",
+                  "--pid-file=" + home.filePath("copy.pid"), "--log-error=" + log, "--innodb-log-file-size=8M",
+                  "--lc-messages-dir=" + app.dir() + "/bin/mysql/share", "--user=root"});
+    ASSERT_TRUE(server.waitForStarted());
+    for (int i = 0; i < 200 && !QFileInfo(socket).exists(); ++i) {
+        QThread::msleep(50);
+    }
+    QProcess count;
+    count.start(app.dir() + "/bin/apache/php",
+                phpWithMysqli(app.dir(), QString("$c = new mysqli('localhost', 'root', '', 'vantrel', 0, '%1');"
+                                                 "echo $c->query(\"SELECT COUNT(*) FROM guestbook WHERE name = 'writer'\")"
+                                                 "->fetch_row()[0];")
+                                             .arg(socket)));
+    count.waitForFinished(20000);
+    const QByteArray rows = count.readAllStandardOutput().trimmed();
+    server.terminate();
+    server.waitForFinished(20000);
+    EXPECT_GE(rows.toInt(), before) << rows.toStdString();
+    EXPECT_FALSE(test::ReadAll(log).contains("crash recovery")) << test::ReadAll(log).toStdString();
+    EXPECT_FALSE(QDir(output + "/data.backup").exists());
+    EXPECT_TRUE(QDir(output + "/data/mysql").exists());
 }
 
 TEST_F(RebrandBuild, InstallationWithoutDatabaseFilesGivesNoDataFolder) {
