@@ -5,6 +5,7 @@
 #include "../server/termination_signals.h"
 #include "../shell/main_form.h"
 #include "../shell/program_icon.h"
+#include "../shell/window_destroy_watch.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -26,6 +27,8 @@ int RunWindowMode(int& argc, char** argv) {
     // The medium the program runs from went away: nothing of it can run on.
     TMediumWatch medium(TSysKit::ExePath());
     QObject::connect(&medium, &TMediumWatch::gone, &form, [&form] { form.ShutDown(); });
+    // Another program destroyed the window without a close request: ended as on a close.
+    TWindowDestroyWatch destroyWatch(&form, [&form] { form.ShutDown(); });
     if (form.FormCreate()) {
         if (form.windowState() & Qt::WindowMinimized) {
             form.showMinimized();

@@ -29,8 +29,10 @@ namespace {
 // relaunched process runs the window and the servers.
 class Program {
 public:
-    // Started normally, or with the show state a desktop launcher gives (7: minimised).
-    explicit Program(const AppFolder& app, int showState = 1) : app_(app), showState_(showState) {
+    // Started normally, or with the show state a desktop launcher gives (7: minimised); waits until
+    // the site serves, or only until the window's process runs.
+    explicit Program(const AppFolder& app, int showState = 1, bool untilServing = true)
+        : app_(app), showState_(showState) {
         QProcess start;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("VANTREL_SHOW_STATE", QString::number(showState));
@@ -42,10 +44,10 @@ public:
         start.start(app.runme(), {});
         EXPECT_TRUE(start.waitForFinished(10000));
         EXPECT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
-        for (int i = 0; i < 600 && (!id || !port); ++i) {
-            QThread::msleep(100);
+        for (int i = 0; i < 600 && (!id || (untilServing && !port)); ++i) {
+            QThread::msleep(untilServing ? 100 : 10);
             id = windowProcess();
-            port = servingPort();
+            port = untilServing ? servingPort() : 0;
         }
     }
 
@@ -397,6 +399,58 @@ bool focusWindow(const QString& title) {
         QThread::msleep(100);
     }
     return false;
+}
+
+// The X window destroyed by another program, without a close request: the program ends as on a
+// close.
+TEST(Program, WindowDestroyedFromOutsideEndsTheProgram) {
+    AppFolder app;
+    Program program(app);
+    ASSERT_NE(program.port, 0);
+    ASSERT_TRUE(waitUntil([&] { return !visibleWindowSizes(program.id).isEmpty(); }, 20));
+    for (const QString& window : xdotool({"search", "--onlyvisible", "--pid", QString::number(program.id)}).split('\n')) {
+        xdotool({"windowclose", window});
+    }
+    EXPECT_TRUE(program.allEnded());
+}
+
+// A start that fails shows its message with the product's name and without the splash on top of
+// it; the message answered, everything ends.
+TEST(Program, StartMessagesCarryTheProductsNameAndNoSplashCoversThem) {
+    AppFolder app;
+    setProgramSettings(app, "[INI]\r\ntitle=\"My Product\"\r\nip=127.0.0.1\r\nport=8080\r\nshowsplash=1\r\n");
+    test::WriteAll(app.dir() + "/bin/apache/httpd.conf", "ThisIsNoDirective\n");
+    Program program(app, 1, false);
+    ASSERT_NE(program.id, 0u);
+    ASSERT_TRUE(focusWindow("My Product")) << "no message box named after the product";
+    EXPECT_EQ(splashProcess(app), 0u) << "the splash stays on top of the message";
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(program.allEnded());
+}
+
+// A database server that does not serve does not hold the window back (its wait is 30 s).
+TEST(Program, DatabaseThatDoesNotServeDoesNotDelayTheWindow) {
+    AppFolder app;
+    const QString database = app.dir() + "/bin/mysql/bin/mysqld";
+    test::WriteAll(database, "#!/bin/sh\nexec sleep 600\n");
+    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Program program(app, 1, false);
+    ASSERT_NE(program.id, 0u);
+    EXPECT_TRUE(waitUntil([&] { return !visibleWindowSizes(program.id).isEmpty(); }, 20));
+    ::kill(static_cast<pid_t>(program.id), SIGTERM);
+    EXPECT_TRUE(program.allEnded());
+}
+
+// Killed while the database server is still starting up: the database server goes too.
+TEST(Program, KilledDuringTheDatabaseStartLeavesNoServer) {
+    AppFolder app;
+    Program program(app, 1, false);
+    ASSERT_NE(program.id, 0u);
+    const QString database = app.dir() + "/bin/mysql/bin/mysqld";
+    ASSERT_TRUE(waitUntil([&] { return !TSysKit::FindProcessesByPath(database).isEmpty(); }, 20));
+    QThread::msleep(300);
+    ::kill(static_cast<pid_t>(program.id), SIGKILL);
+    EXPECT_TRUE(program.allEnded(15));
 }
 
 // The settings change end to end: the dialog from the tray menu, a new port confirmed, and the

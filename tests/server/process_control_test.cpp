@@ -161,9 +161,9 @@ TEST_F(ProcessTest, ExistenceOfSpecialIds) {
     EXPECT_EQ(GetProcessExePath(0x7ffffff0u), "");
 }
 
-// An id that the system has given to a new process is not ended in place of the old one.
-TEST_F(ProcessTest, ReusedIdIsNotKilled) {
-    const ProcessId old = startSleeper(vantrel::test::TestChildExe());
+// Ends the process, has its id given to a new process, and checks that KillProcess leaves the new
+// one alone.
+void expectReusedIdLeftAlone(ProcessId old) {
     ASSERT_EQ(::kill(static_cast<pid_t>(old), SIGKILL), 0);
     for (int i = 0; i < 2000 && ProcessExists(old); ++i) {
         QThread::msleep(1);
@@ -194,6 +194,23 @@ TEST_F(ProcessTest, ReusedIdIsNotKilled) {
     EXPECT_EQ(::waitpid(reused, nullptr, WNOHANG), 0); // still running
     ::kill(reused, SIGKILL);
     ::waitpid(reused, nullptr, 0);
+}
+
+// An id that the system has given to a new process is not ended in place of the old one.
+TEST_F(ProcessTest, ReusedIdIsNotKilled) {
+    expectReusedIdLeftAlone(startSleeper(vantrel::test::TestChildExe()));
+}
+
+// The same for an id that another program reported (the external browser's helper), guarded when
+// it was reported.
+TEST_F(ProcessTest, ReusedIdOfAReportedProcessIsNotKilled) {
+    const pid_t reported = fork();
+    if (reported == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    GuardAgainstReuse(static_cast<ProcessId>(reported));
+    expectReusedIdLeftAlone(static_cast<ProcessId>(reported));
 }
 
 // A copy started while the first pass ends the old one is ended by the second pass.

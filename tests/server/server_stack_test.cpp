@@ -25,6 +25,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -358,13 +359,18 @@ TEST(ServerStack, WithoutDatabaseFilesOnlyTheWebServerRuns) {
 // The folder on a read-only medium, in a mount namespace of a child process: the server tree and
 // the database files run from copies in the work directory, and the site is copied unless the
 // settings say not to.
-TEST(ServerStack, ReadOnlyMediumRunsFromTheWorkDirectory) {
-    AppFolder app;
+// Runs the body in a child process that sees the folder on a read-only medium (a mount
+// namespace of its own); gives what the body wrote.
+QByteArray onReadOnlyMedium(const AppFolder& app, const std::function<QByteArray()>& body) {
     const QByteArray folder = QFile::encodeName(app.dir());
     int results[2];
-    ASSERT_EQ(::pipe(results), 0);
+    if (::pipe(results) != 0) {
+        return "no pipe";
+    }
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) {
+        return "no child";
+    }
     if (child == 0) {
         ::close(results[0]);
         QByteArray out;
@@ -374,30 +380,7 @@ TEST(ServerStack, ReadOnlyMediumRunsFromTheWorkDirectory) {
             ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
             out = "no mount namespace";
         } else {
-            ServerStack stack(app.runme());
-            const ServerStack::Report report = stack.Start();
-            const QString work = stack.WorkFolder;
-            out += "outcome=" + QByteArray::number(int(report.outcome)) + "\n";
-            out += "bin=" + QFile::encodeName(stack.BinFolder) + "\n";
-            out += "apache=" + QFile::encodeName(TSysKit::GetProcessExePath(stack.ApacheProcessId)) + "\n";
-            out +=
-                "datadir=" + QFile::encodeName(TSysKit::IniRead(stack.MyIniFile, "mysqld", "datadir")) + "\n";
-            out += "www=" + QByteArray(TSysKit::FileExists(work + "/www/index.php") ? "copied" : "missing") +
-                   "\n";
-            out +=
-                "serving=" + QByteArray::number(HttpRequest(stack.WebPort, "/guestbook.php").status) + "\n";
-            const bool servesCopy =
-                test::ReadAll(work + "/httpd.conf").contains(QFile::encodeName(work + "/www"));
-            out += QByteArray("docroot=") + (servesCopy ? "copy" : "other") + "\n";
-            stack.Settings().WriteConfig("copyfilestoharddisk", "0");
-            stack.RenderHttpdConf();
-            out +=
-                "docroot0=" +
-                QByteArray(test::ReadAll(work + "/httpd.conf").contains("DocumentRoot \"" + folder + "/www\"")
-                               ? "app"
-                               : "other") +
-                "\n";
-            stack.Stop();
+            out = body();
         }
         [[maybe_unused]] const ssize_t written =
             ::write(results[1], out.constData(), static_cast<size_t>(out.size()));
@@ -412,6 +395,35 @@ TEST(ServerStack, ReadOnlyMediumRunsFromTheWorkDirectory) {
     }
     ::close(results[0]);
     ::waitpid(child, nullptr, 0);
+    return out;
+}
+
+TEST(ServerStack, ReadOnlyMediumRunsFromTheWorkDirectory) {
+    AppFolder app;
+    const QByteArray folder = QFile::encodeName(app.dir());
+    const QByteArray out = onReadOnlyMedium(app, [&] {
+        QByteArray said;
+        ServerStack stack(app.runme());
+        const ServerStack::Report report = stack.Start();
+        const QString work = stack.WorkFolder;
+        said += "outcome=" + QByteArray::number(int(report.outcome)) + "\n";
+        said += "bin=" + QFile::encodeName(stack.BinFolder) + "\n";
+        said += "apache=" + QFile::encodeName(TSysKit::GetProcessExePath(stack.ApacheProcessId)) + "\n";
+        said += "datadir=" + QFile::encodeName(TSysKit::IniRead(stack.MyIniFile, "mysqld", "datadir")) + "\n";
+        said += "www=" + QByteArray(TSysKit::FileExists(work + "/www/index.php") ? "copied" : "missing") + "\n";
+        said += "serving=" + QByteArray::number(HttpRequest(stack.WebPort, "/guestbook.php").status) + "\n";
+        const bool servesCopy = test::ReadAll(work + "/httpd.conf").contains(QFile::encodeName(work + "/www"));
+        said += QByteArray("docroot=") + (servesCopy ? "copy" : "other") + "\n";
+        stack.Settings().WriteConfig("copyfilestoharddisk", "0");
+        stack.RenderHttpdConf();
+        said += "docroot0=" +
+               QByteArray(test::ReadAll(work + "/httpd.conf").contains("DocumentRoot \"" + folder + "/www\"")
+                              ? "app"
+                              : "other") +
+               "\n";
+        stack.Stop();
+        return said;
+    });
 
     const QString work = TSysKit::WorkDirOf(app.runme());
     const QByteArray expected = "outcome=0\nbin=" + QFile::encodeName(work + "/bin") +
@@ -420,6 +432,28 @@ TEST(ServerStack, ReadOnlyMediumRunsFromTheWorkDirectory) {
                                 "\nwww=copied\nserving=200\ndocroot=copy\n" + "docroot0=app\n";
     EXPECT_EQ(out, expected);
     EXPECT_EQ(test::CountProcessesBelow(work), 0);
+}
+
+// A web server left running from the work directory's copy of an earlier CD start is ended
+// before the new copy replaces its program (a replaced program is no longer found by its path).
+TEST(ServerStack, StaleServersOfACdStartAreEndedBeforeTheCopy) {
+    AppFolder app;
+    auto startAndStop = [&] {
+        ServerStack stack(app.runme());
+        const bool serving = isServing(stack.Start());
+        stack.Stop();
+        return QByteArray(serving ? "serving" : "failed");
+    };
+    ASSERT_EQ(onReadOnlyMedium(app, startAndStop), "serving");
+    const QString work = TSysKit::WorkDirOf(app.runme());
+    QTemporaryDir scratch;
+    const TSysKit::ProcessId stale = startBareApache(work + "/bin/apache/apache", scratch.path());
+    ASSERT_TRUE(stale && TSysKit::ProcessExists(stale));
+    EXPECT_EQ(onReadOnlyMedium(app, startAndStop), "serving");
+    for (int i = 0; i < 50 && TSysKit::ProcessExists(stale); ++i) {
+        QThread::msleep(20);
+    }
+    EXPECT_FALSE(TSysKit::ProcessExists(stale));
 }
 
 } // namespace
