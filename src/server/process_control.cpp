@@ -149,7 +149,7 @@ namespace {
 
 // A holder may close a file, or a process change, without ending: such waits look again this
 // often.
-constexpr std::chrono::milliseconds LookAgainAfter{1000};
+constexpr std::chrono::milliseconds LookAgainAfter{2000};
 // A read-only file counts as in use with no process to wait for.
 constexpr std::chrono::milliseconds ShortLook{100};
 
@@ -186,8 +186,13 @@ bool WaitUntilAllEnded(const TCardinalArray& ids, std::chrono::milliseconds limi
 bool WaitUntilFileIsFree(const QString& file, std::chrono::milliseconds limit,
                          const std::function<void()>& afterEachLook) {
     const auto deadline = Clock::now() + limit;
-    while (IsFileInUse(file)) {
+    for (;;) {
+        // One look at the processes' open files a pass: a holder found is waited on, and only
+        // without one is the whole test made (a read-only file counts as in use too).
         const unsigned holder = vantrel::platform::ProcessUsingFile(file);
+        if (!holder && !IsFileInUse(file)) {
+            return true;
+        }
         const int step = stepTowards(deadline, holder ? LookAgainAfter : ShortLook);
         if (step == 0) {
             return false;
@@ -198,7 +203,6 @@ bool WaitUntilFileIsFree(const QString& file, std::chrono::milliseconds limit,
             afterEachLook();
         }
     }
-    return true;
 }
 
 TCardinalArray ListSessionMembers(ProcessId session) {

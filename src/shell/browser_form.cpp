@@ -1,6 +1,7 @@
 #include "browser_form.h"
 
 #include "flat_toolbar.h"
+#include "site_policy.h"
 #include "status_bar.h"
 #include "web_page.h"
 
@@ -48,6 +49,12 @@ void TfrmBrowser::WebViewCloseRequested() {
 }
 
 void TBrowserWindow::WebBrowser1NewWindow2(QWebEngineNewWindowRequest& request) {
+    // A window for another site is the user's browser's; no window of ours opens for it.
+    const QUrl wanted = request.requestedUrl();
+    if (!wanted.isEmpty() && !IsTrustedAddress(wanted, CurrentSite())) {
+        StatusBar1->setText(0, OpenInUsersBrowser(wanted));
+        return;
+    }
     auto* window = new TfrmBrowser;
     auto* page = new TWebPage(Page()->profile(), window->WebBrowser1);
     window->AttachPage(page);

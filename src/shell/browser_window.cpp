@@ -253,6 +253,7 @@ void TBrowserWindow::AttachPage(TWebPage* page) {
     connect(page, &QWebEnginePage::urlChanged, this, &TBrowserWindow::updateCommandState);
     connect(page, &QWebEnginePage::windowCloseRequested, this, &TBrowserWindow::WebViewCloseRequested);
     connect(page, &QWebEnginePage::newWindowRequested, this, &TBrowserWindow::WebBrowser1NewWindow2);
+    connect(page, &TWebPage::openedElsewhere, this, [this](const QString& text) { StatusBar1->setText(0, text); });
 }
 
 TWebPage* TBrowserWindow::Page() const {

@@ -10,6 +10,7 @@
 #include "down_size_form.h"
 #include "favorites.h"
 #include "flat_toolbar.h"
+#include "site_policy.h"
 #include "status_bar.h"
 #include "tray_icon_man.h"
 #include "web_page.h"
@@ -115,12 +116,17 @@ bool TfrmMain::FormCreate() {
 
 // The site goes to this window: favorites, options, the home page, the start-up show state.
 bool TfrmMain::handOver() {
+    HomeUrl = stack_.HomeUrl();
+    const BrowserChoice browser = ChooseBrowser(stack_.BinFolder, HomeUrl);
+    // The windows show the site; an author who ships a front end of other sites may let them
+    // load every address.
+    CurrentSite() = {stack_.WebPort, TSysKit::AppDir(),
+                     TSysKit::IniReadIfExists(browser.IniFile, QStringLiteral("Other"),
+                                              QStringLiteral("AllowExternalPages")) == QLatin1String("1")};
     auto* page = new TWebPage(ProgramProfile(stack_.WorkFolder), WebBrowser1);
     AttachPage(page);
     connect(page, &QWebEnginePage::loadFinished, this, [this] { pageLoaded_ = true; });
-    HomeUrl = stack_.HomeUrl();
 
-    const BrowserChoice browser = ChooseBrowser(stack_.BinFolder, HomeUrl);
     if (browser.IsExternal()) {
         // The hidden window loads the site too; the browser shows it. The program ends when the
         // browser has gone for good.

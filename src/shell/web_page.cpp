@@ -1,7 +1,11 @@
 #include "web_page.h"
 
+#include "site_policy.h"
+
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -12,6 +16,12 @@ namespace vantrel {
 namespace {
 
 void onDownloadRequested(QWebEngineDownloadRequest* download) {
+    if (!IsTrustedAddress(download->url(), CurrentSite())) {
+        // Nothing from elsewhere is saved by the program: the user's browser fetches it.
+        download->cancel();
+        emit TDownloads::instance().statusText(OpenInUsersBrowser(download->url()));
+        return;
+    }
     if (!download->isSavePageDownload()) {
         const QString suggested = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
         const QString path =
@@ -65,7 +75,38 @@ QWebEngineProfile* ProgramProfile(const QString& workDir) {
     return profile;
 }
 
+QString OpenInUsersBrowser(const QUrl& url) {
+    static QUrl last;
+    static QElapsedTimer since;
+    constexpr qint64 SameRequestMs = 2000;
+    if (url != last || !since.isValid() || since.elapsed() > SameRequestMs) {
+        QDesktopServices::openUrl(url);
+        last = url;
+        since.start();
+    }
+    return QStringLiteral("Opened in your browser: %1").arg(url.toDisplayString());
+}
+
 TWebPage::TWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+
+bool TWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (IsTrustedAddress(url, CurrentSite())) {
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+    static const QStringList contentSchemes{QStringLiteral("http"),  QStringLiteral("https"),
+                                            QStringLiteral("file"),  QStringLiteral("data"),
+                                            QStringLiteral("ftp"),   QStringLiteral("blob"),
+                                            QStringLiteral("about"), QStringLiteral("view-source"),
+                                            QStringLiteral("filesystem")};
+    const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    // A frame inside a page of the site loads nothing from elsewhere, and opens nothing by itself.
+    if (web && isMainFrame) {
+        emit openedElsewhere(OpenInUsersBrowser(url));
+    }
+    // Mail, telephone and other such addresses go to the desktop's own programs, as the engine
+    // hands them on; no content from elsewhere is shown.
+    return !contentSchemes.contains(url.scheme()) && QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
 
 void TWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                         const QString& source) {

@@ -14,8 +14,13 @@ QWebEngineProfile* ProgramProfile(const QString& workDir);
 // DisableJavaScriptErrorDialogs is "0". Set once at start; read by each new page.
 inline bool ScriptErrorsSilent = true;
 
+// Hands an untrusted address to the desktop's browser, once (a navigation and its redirects may
+// ask more than once); gives the status bar's text for it.
+QString OpenInUsersBrowser(const QUrl& url);
+
 // A page of a browser window. When script errors are not silent, an uncaught script error shows a
-// message box.
+// message box. It loads only trusted addresses (IsTrustedAddress); a page of its own that goes
+// anywhere else is handed to the user's browser instead, and the page stays where it was.
 class TWebPage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -23,7 +28,12 @@ public:
     void setSilent(bool silent) { silent_ = silent; }
     bool silent() const { return silent_; }
 
+signals:
+    // For the status bar: the address went to the user's browser.
+    void openedElsewhere(const QString& text);
+
 protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                   const QString& source) override;
 

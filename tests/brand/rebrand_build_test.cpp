@@ -126,7 +126,7 @@ TEST_F(RebrandBuild, DatabaseCopiedWhileWrittenIsConsistent) {
                  phpWithMysqli(app.dir(), QString("$c = new mysqli('localhost', 'root', '', 'vantrel', 0, '%1');"
                                                   "for ($i = 1; !file_exists('%2'); $i++) {"
                                                   "  $c->query(\"INSERT INTO guestbook (name, message) VALUES ('writer', '$i')\");"
-                                                  "  file_put_contents('%3', $i); usleep(1000); }")
+                                                  "  file_put_contents('%3.new', $i); rename('%3.new', '%3'); usleep(1000); }")
                                               .arg(stack.DatabaseSocket(), stop, committed)));
     ASSERT_TRUE(writer.waitForStarted());
     for (int i = 0; i < 100 && test::ReadAll(committed).toInt() < 20; ++i) {

@@ -3,6 +3,7 @@
 #include "app_folder.h"
 #include "server/server_stack.h"
 #include "shell/browser_window.h"
+#include "shell/site_policy.h"
 #include "shell/web_page.h"
 
 #include <QApplication>
@@ -104,6 +105,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(stack.Start().outcome, ServerStack::Outcome::Serving);
         SetApplicationTitle(QStringLiteral("Vantrel"));
+        CurrentSite() = {stack.WebPort, app.dir(), false};
     }
     void TearDown() override { stack.Stop(); }
     QString url(const QString& path) const { return stack.HomeUrl() + path; }
