@@ -2,6 +2,7 @@
 #include "brand/rebrand_build.h"
 #include "config/directories.h"
 #include "config/file_ops.h"
+#include "config/unique_fd.h"
 #include "server/browser_announcements.h"
 #include "http_client.h"
 #include "program_resources.h"
@@ -18,6 +19,9 @@
 #include <csignal>
 #include <memory>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace vantrel;
@@ -318,6 +322,57 @@ TEST(Program, BrowserIniWithAByteOrderMarkHandsTheSiteOver) {
               QString("http://127.0.0.1:%1").arg(program.port));
     EXPECT_TRUE(visibleWindowSizes(program.id).isEmpty());
     EXPECT_TRUE(program.allEnded(30));
+}
+
+// The site's home page redirects to another address (another loopback address stands in for the
+// internet): the desktop's browser (the program that BROWSER names) gets it once and the program
+// sends it nothing; with AllowExternalPages=1 the window loads it.
+TEST(Program, AnotherSitesAddressGoesToTheUsersBrowser) {
+    for (const bool allowed : {false, true}) {
+        AppFolder app;
+        // Connections are taken by the kernel and counted when accepted.
+        UniqueFd other(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = htonl(0x7f000002);
+        socklen_t size = sizeof where;
+        ASSERT_EQ(::bind(other.get(), reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+        ASSERT_EQ(::listen(other.get(), 16), 0);
+        ::getsockname(other.get(), reinterpret_cast<sockaddr*>(&where), &size);
+        int connections = 0;
+        auto accepted = [&] {
+            for (int fd; (fd = ::accept4(other.get(), nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+                ++connections;
+                ::close(fd);
+            }
+            return connections;
+        };
+        const QString elsewhere = QString("http://127.0.0.2:%1/news").arg(ntohs(where.sin_port));
+        test::WriteAll(app.dir() + "/www/index.php", "<?php header('Location: " + elsewhere.toUtf8() + "');");
+        if (allowed) {
+            test::WriteAll(app.dir() + "/bin/Browser.ini", "[Other]\r\nAllowExternalPages=1\r\n");
+        }
+        const QString opened = app.home() + "/opened.txt";
+        const QString browser = app.home() + "/browser";
+        test::WriteAll(browser, "#!/bin/sh\necho \"$1\" >> \"" + opened.toUtf8() + "\"\n");
+        QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("BROWSER", QFile::encodeName(browser));
+        Program program(app);
+        qunsetenv("BROWSER");
+        ASSERT_NE(program.port, 0);
+        waitUntil([&] { return allowed ? accepted() > 0 : QFile::exists(opened); }, 20);
+        QThread::msleep(1000);
+        accepted();
+        if (allowed) {
+            EXPECT_GT(connections, 0) << "the window did not load the other address";
+            EXPECT_FALSE(QFile::exists(opened));
+        } else {
+            EXPECT_EQ(test::ReadAll(opened), elsewhere.toUtf8() + "\n");
+            EXPECT_EQ(connections, 0) << "the program reached the other site";
+        }
+        ::kill(static_cast<pid_t>(program.id), SIGTERM);
+        EXPECT_TRUE(program.allEnded());
+    }
 }
 
 TEST(Program, BrowserIniNamingNoProgramKeepsTheWindow) {
