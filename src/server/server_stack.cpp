@@ -6,11 +6,13 @@
 #include "../config/file_ops.h"
 #include "../config/ini_file.h"
 #include "instance_lock.h"
+#include "site_key.h"
 #include "ports.h"
 #include "show_state.h"
 #include "stale_instances.h"
 #include "templates.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
@@ -66,6 +68,10 @@ QString ServerStack::databaseServerLog() const {
     return workDir() + QStringLiteral("/mysql-error.log");
 }
 
+QByteArray ServerStack::GuardedSiteKey() const {
+    return settings_.ReadConfig(QStringLiteral("ip")) == QLatin1String(LoopbackAddress) ? SiteKey : QByteArray();
+}
+
 QString ServerStack::DatabaseSocket() const {
     return databaseState_ == DatabaseState::Serving ? WorkFolder + QStringLiteral("/mysql.sock") : QString();
 }
@@ -83,6 +89,7 @@ ServerStack::Report ServerStack::Prepare() {
         return report;
     }
     WorkFolder = workDir();
+    SiteKey = NewSiteKey();
     setEnvironment();
     settings_.ExtractConfigIni();
     settings_.ResetBrandIni();
@@ -336,15 +343,16 @@ QString ServerStack::RenderHttpdConf() {
             docRoot = WorkFolder + QStringLiteral("/www");
             TSysKit::SetTreeReadOnly(docRoot, false);
         }
-        const QByteArray ip = settings_.ReadConfig(QStringLiteral("ip")) == QLatin1String(LoopbackAddress)
-                                  ? QByteArray(LoopbackAddress)
-                                  : QByteArray("0.0.0.0");
+        const bool local = settings_.ReadConfig(QStringLiteral("ip")) == QLatin1String(LoopbackAddress);
+        const QByteArray ip = local ? QByteArray(LoopbackAddress) : QByteArray("0.0.0.0");
         QByteArray text = TSysKit::ReadFileText(BinFolder + QStringLiteral("/apache/httpd.conf"));
         text = TSysKit::ReplaceText(text, "$PHPRC$", slashForm(WorkFolder), true);
         text = TSysKit::ReplaceText(text, "$BINDIR$", slashForm(BinFolder), true);
         text = TSysKit::ReplaceText(text, "$IP$", ip, true);
         text = TSysKit::ReplaceText(text, "$PORT$", QByteArray::number(WebPort), true);
         text = TSysKit::ReplaceText(text, "$DOCROOT$", slashForm(docRoot), true);
+        // A site shared on the network (the author's choice) is open to every visitor.
+        text = TSysKit::ReplaceText(text, "$SITEGUARD$", SiteGuardBlock(GuardedSiteKey(), WebPort), true);
         TSysKit::WriteFileText(output, text);
     } catch (...) {
         // The server starts with whatever an earlier start left there.
@@ -392,6 +400,11 @@ QString ServerStack::WriteMyIni() {
                           quoted(work + QStringLiteral("/mysqld.pid")));
         TSysKit::IniWrite(output, section, QStringLiteral("log-error"), quoted(databaseServerLog()));
         TSysKit::IniWrite(output, section, QStringLiteral("skip-name-resolve"), QStringLiteral("1"));
+        // Files the server reads or writes for SQL (LOAD DATA, INTO OUTFILE) stay in one folder of
+        // the private work directory.
+        const QString files = work + QStringLiteral("/mysql-files");
+        QDir().mkpath(files);
+        TSysKit::IniWrite(output, section, QStringLiteral("secure-file-priv"), quoted(files));
         TSysKit::IniWrite(output, section, QStringLiteral("innodb_log_file_size"), QStringLiteral("8M"));
         TSysKit::IniWrite(output, section, QStringLiteral("character-sets-dir"),
                           quoted(BinFolder + QStringLiteral("/mysql/share/charsets")));

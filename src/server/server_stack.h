@@ -73,6 +73,11 @@ public:
     static constexpr int RestartLimit = 3;
 
     QString WorkFolder;
+    // This run's key of the site (see site_key.h); made by Prepare.
+    QByteArray SiteKey;
+    // The key that the web server asks for: SiteKey in loopback mode; none when the site is
+    // shared on the network.
+    QByteArray GuardedSiteKey() const;
     TSysKit::ProcessId ReportedBrowserProcessId = 0;
     TSysKit::ProcessId BrowserProcessId = 0;
     // Removed at the shutdown, however the program ends.

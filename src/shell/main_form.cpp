@@ -5,11 +5,13 @@
 #include "../config/file_ops.h"
 #include "../config/ini_file.h"
 #include "../server/external_browser.h"
+#include "../server/one_time_entry.h"
 #include "../server/process_control.h"
 #include "../server/show_state.h"
 #include "down_size_form.h"
 #include "favorites.h"
 #include "flat_toolbar.h"
+#include "site_key_interceptor.h"
 #include "site_policy.h"
 #include "status_bar.h"
 #include "tray_icon_man.h"
@@ -123,15 +125,19 @@ bool TfrmMain::handOver() {
     CurrentSite() = {stack_.WebPort, TSysKit::AppDir(),
                      TSysKit::IniReadIfExists(browser.IniFile, QStringLiteral("Other"),
                                               QStringLiteral("AllowExternalPages")) == QLatin1String("1")};
+    SendSiteKey(ProgramProfile(stack_.WorkFolder), stack_.GuardedSiteKey(), stack_.WebPort);
     auto* page = new TWebPage(ProgramProfile(stack_.WorkFolder), WebBrowser1);
     AttachPage(page);
     connect(page, &QWebEnginePage::loadFinished, this, [this] { pageLoaded_ = true; });
 
     if (browser.IsExternal()) {
         // The hidden window loads the site too; the browser shows it. The program ends when the
-        // browser has gone for good.
+        // browser has gone for good. A guarded site is entered through a one-time address, which
+        // gives the browser the key's cookie.
         NavigateTo(HomeUrl);
-        RunExternalBrowser(browser, stack_);
+        TOneTimeEntry entry(stack_.GuardedSiteKey(), HomeUrl);
+        const bool guarded = !stack_.GuardedSiteKey().isEmpty() && !entry.Url().isEmpty();
+        RunExternalBrowser(guarded ? ChooseBrowser(stack_.BinFolder, entry.Url()) : browser, stack_);
         ShutDown();
     }
 

@@ -48,10 +48,10 @@ void WebSaveAs(QWebEngineView* view) {
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = QFileDialog::getSaveFileName(view->window(), QStringLiteral("Save Web Page"),
-                                                      QDir(folder).filePath(name + QStringLiteral(".html")),
-                                                      QStringLiteral("Web Page, complete (*.html *.htm)"));
+                                                      QDir(folder).filePath(name + QStringLiteral(".mhtml")),
+                                                      QStringLiteral("Web Page, complete (*.mhtml)"));
     if (!path.isEmpty()) {
-        view->page()->save(path, QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
+        view->page()->save(path, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
     }
 }
 

@@ -6,12 +6,6 @@
 namespace vantrel {
 namespace {
 
-bool isSiteOrigin(const QUrl& url, int port) {
-    const QString host = url.host();
-    return url.scheme() == QLatin1String("http") && url.userInfo().isEmpty() && url.port(80) == port &&
-           (host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost"));
-}
-
 // Inside the application folder, with links and ".." resolved.
 bool isApplicationFile(const QUrl& url, const QString& appDir) {
     if (!url.isLocalFile() || appDir.isEmpty()) {
@@ -24,6 +18,12 @@ bool isApplicationFile(const QUrl& url, const QString& appDir) {
 }
 
 } // namespace
+
+bool IsSiteAddress(const QUrl& url, int port) {
+    const QString host = url.host();
+    return port > 0 && url.scheme() == QLatin1String("http") && url.userInfo().isEmpty() && url.port(80) == port &&
+           (host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost"));
+}
 
 bool IsTrustedAddress(const QUrl& url, const TrustedSite& site) {
     if (site.allowExternal) {
@@ -40,7 +40,7 @@ bool IsTrustedAddress(const QUrl& url, const TrustedSite& site) {
     if (scheme == QLatin1String("file")) {
         return isApplicationFile(url, site.appDir);
     }
-    return site.port > 0 && isSiteOrigin(url, site.port);
+    return IsSiteAddress(url, site.port);
 }
 
 TrustedSite& CurrentSite() {

@@ -15,6 +15,9 @@ struct TrustedSite {
     bool allowExternal = false; // Browser.ini [Other] AllowExternalPages=1: every address loads
 };
 
+// An address of the site itself: plain HTTP to 127.0.0.1 or localhost at the port, no user part.
+bool IsSiteAddress(const QUrl& url, int port);
+
 // The one decision: may a window of the program load that address?
 bool IsTrustedAddress(const QUrl& url, const TrustedSite& site);
 

@@ -14,6 +14,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QThread>
 
 #include <csignal>
@@ -76,6 +77,8 @@ public:
 
     TSysKit::ProcessId id = 0;
     int port = 0;
+    // This run's key of the site, as the program rendered it.
+    QByteArray key() const { return test::SiteKeyIn(TSysKit::WorkDirOf(app_.runme())); }
 
 private:
     TSysKit::ProcessId windowProcess() const {
@@ -93,7 +96,7 @@ private:
         const auto match = QRegularExpression("Listen 127\\.0\\.0\\.1:(\\d+)").match(QString::fromUtf8(conf));
         const int found = match.hasMatch() ? match.captured(1).toInt() : 0;
         return found && TSysKit::AcceptsConnections(found) &&
-                       test::HttpRequest(found, "/guestbook.php").body.contains("MariaDB")
+                       test::HttpRequest(found, "/guestbook.php", {}, key()).body.contains("MariaDB")
                    ? found
                    : 0;
     }
@@ -158,7 +161,7 @@ TEST(Program, ServersOfAKilledProgramEndAndKeepTheirData) {
         Program program(app);
         ASSERT_NE(program.port, 0);
         EXPECT_EQ(
-            test::HttpRequest(program.port, "/guestbook.php", "name=Kim&message=Written+before+the+kill")
+            test::HttpRequest(program.port, "/guestbook.php", "name=Kim&message=Written+before+the+kill", program.key())
                 .status,
             303);
         ::kill(static_cast<pid_t>(program.id), SIGKILL);
@@ -166,7 +169,7 @@ TEST(Program, ServersOfAKilledProgramEndAndKeepTheirData) {
     }
     Program again(app);
     ASSERT_NE(again.port, 0);
-    EXPECT_TRUE(test::HttpRequest(again.port, "/guestbook.php").body.contains("Written before the kill"));
+    EXPECT_TRUE(test::HttpRequest(again.port, "/guestbook.php", {}, again.key()).body.contains("Written before the kill"));
     ::kill(static_cast<pid_t>(again.id), SIGTERM);
     EXPECT_TRUE(again.allEnded());
 }
@@ -236,6 +239,36 @@ bool waitUntil(const std::function<bool()>& condition, int seconds) {
     return condition();
 }
 
+// The address an external browser gets: the program's one-time way in on another loopback port,
+// never the site's key.
+bool isOneTimeAddress(const QString& address, int sitePort) {
+    const QUrl url(address);
+    return url.scheme() == "http" && url.host() == "127.0.0.1" && url.port() > 0 && url.port() != sitePort &&
+           QRegularExpression("^/[0-9a-f]{64}$").match(url.path()).hasMatch();
+}
+
+// Browser.ini names a browser that follows the one-time address as browsers do: it lands on the
+// site with the key's cookie and keeps it for the site's next pages.
+TEST(Program, ExternalBrowserEntersTheGuardedSiteWithItsCookie) {
+    AppFolder app;
+    const QString record = app.home() + "/pages.txt";
+    test::WriteAll(app.dir() + "/bin/fetch",
+                   "#!/usr/bin/python3\nimport sys, urllib.request, http.cookiejar, time\n"
+                   "opener = urllib.request.build_opener(urllib.request.HTTPCookieProcessor(http.cookiejar.CookieJar()))\n"
+                   "first = opener.open(sys.argv[1])\n"
+                   "second = opener.open(first.geturl() + 'guestbook.php')\n"
+                   "open('" + record.toUtf8() + "', 'w').write('%s %d\\n%s %d\\n' % (first.geturl(), first.status, second.geturl(), second.status))\n"
+                   "time.sleep(3)\n");
+    QFile::setPermissions(app.dir() + "/bin/fetch", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    test::WriteAll(app.dir() + "/bin/Browser.ini", "[Browser]\r\nBrowserPath={bin}/fetch\r\nParameters={url}\r\n");
+    Program program(app);
+    ASSERT_NE(program.port, 0);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(record); }, 30));
+    const QString site = QString("http://127.0.0.1:%1/").arg(program.port);
+    EXPECT_EQ(QString::fromUtf8(test::ReadAll(record)), site + " 200\n" + site + "guestbook.php 200\n");
+    EXPECT_TRUE(program.allEnded(30));
+}
+
 // Browser.ini names a real program: it gets the site, the window never shows, and the program
 // ends with every server once the browser is gone for good, not while it restarts.
 TEST(Program, ExternalBrowserShowsTheSiteAndTheProgramEndsWithIt) {
@@ -257,7 +290,7 @@ TEST(Program, ExternalBrowserShowsTheSiteAndTheProgramEndsWithIt) {
     QThread::msleep(200);
     const QStringList lines = QString::fromUtf8(test::ReadAll(record)).split('\n');
     EXPECT_EQ(lines.value(0), "3"); // maximised
-    EXPECT_EQ(lines.value(2), QString("http://127.0.0.1:%1").arg(program.port));
+    EXPECT_TRUE(isOneTimeAddress(lines.value(2), program.port)) << lines.value(2).toStdString();
 
     QLocalSocket announce;
     announce.connectToServer(TBrowserAnnouncements::SocketPath(browser));
@@ -318,8 +351,7 @@ TEST(Program, BrowserIniWithAByteOrderMarkHandsTheSiteOver) {
     ASSERT_NE(program.port, 0);
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(record); }, 30));
     QThread::msleep(200);
-    EXPECT_EQ(QString::fromUtf8(test::ReadAll(record)).split('\n').value(2),
-              QString("http://127.0.0.1:%1").arg(program.port));
+    EXPECT_TRUE(isOneTimeAddress(QString::fromUtf8(test::ReadAll(record)).split('\n').value(2), program.port));
     EXPECT_TRUE(visibleWindowSizes(program.id).isEmpty());
     EXPECT_TRUE(program.allEnded(30));
 }

@@ -6,10 +6,15 @@
 #include "listening_socket.h"
 #include "server/ports.h"
 #include "server/process_control.h"
+#include "server/one_time_entry.h"
 #include "server/server_stack.h"
+#include "server/site_key.h"
 #include "test_paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -26,6 +31,7 @@
 #include <sys/wait.h>
 #include <csignal>
 #include <functional>
+#include <future>
 #include <memory>
 #include <unistd.h>
 
@@ -86,7 +92,7 @@ TEST(ServerStack, ServesThePhpSiteWithItsEnvironmentAndGuestBook) {
     // The web server's own process at least; its workers may still be on their way.
     EXPECT_TRUE(stack.ApacheProcessIds.contains(stack.ApacheProcessId));
 
-    const QByteArray home = HttpRequest(stack.WebPort, "/").body;
+    const QByteArray home = HttpRequest(stack.WebPort, "/", {}, stack.SiteKey).body;
     EXPECT_TRUE(elementText(home, "php-version").startsWith("8.2")) << home.toStdString();
     const QByteArray work = QFile::encodeName(stack.WorkFolder);
     EXPECT_EQ(elementText(home, "env-PHPRC"), work);
@@ -100,12 +106,12 @@ TEST(ServerStack, ServesThePhpSiteWithItsEnvironmentAndGuestBook) {
     EXPECT_FALSE(test::ReadAll(stack.WorkFolder + "/apache-error.log").contains("Unable to load"));
 
     const test::HttpReply signed_ =
-        HttpRequest(stack.WebPort, "/guestbook.php", "name=Ann&message=Hello+there");
+        HttpRequest(stack.WebPort, "/guestbook.php", "name=Ann&message=Hello+there", stack.SiteKey);
     EXPECT_EQ(signed_.status, 303) << signed_.body.toStdString();
-    const QByteArray book = HttpRequest(stack.WebPort, "/guestbook.php").body;
+    const QByteArray book = HttpRequest(stack.WebPort, "/guestbook.php", {}, stack.SiteKey).body;
     EXPECT_EQ(elementText(book, "engine"), "MariaDB");
     EXPECT_TRUE(book.contains("Hello there")) << book.toStdString();
-    EXPECT_EQ(HttpRequest(stack.WebPort, "/vantrel-help/").status, 200);
+    EXPECT_EQ(HttpRequest(stack.WebPort, "/vantrel-help/", {}, stack.SiteKey).status, 200);
 
     // The password-less root account answers on the socket in the work directory only, not on TCP.
     auto connectAsRoot = [&](const QString& host, const QString& socket) {
@@ -137,6 +143,125 @@ TEST(ServerStack, ServesThePhpSiteWithItsEnvironmentAndGuestBook) {
     stack.Stop();
     EXPECT_EQ(test::CountProcessesBelow(app.dir()), 0);
     EXPECT_TRUE(QFileInfo::exists(stack.WorkFolder + "/httpd.conf")); // the work directory stays
+}
+
+// In loopback mode the site answers only requests with this run's key (its header or its cookie)
+// that name the site's own host; the site itself never sees the key, and another local user can
+// neither read it nor get past the guard.
+TEST(ServerStack, OnlyTheKeysHoldersReachTheSite) {
+    AppFolder app;
+    test::WriteAll(app.dir() + "/www/seen.php",
+                   "<?php echo isset($_SERVER['HTTP_X_VANTREL_KEY']) ? 'seen' : 'hidden', '|', $_SERVER['HTTP_COOKIE'] ?? '';");
+    ServerStack stack(app.runme());
+    ASSERT_TRUE(isServing(stack.Start()));
+    Running running{stack};
+    const QByteArray key = stack.SiteKey;
+    ASSERT_GE(key.size(), 32) << "at least 128 bits";
+    const int port = stack.WebPort;
+    const QByteArray portText = QByteArray::number(port);
+    const struct {
+        const char* path;
+        QByteArray key;
+        QByteArray headers;
+        int status;
+    } cases[] = {
+        {"/guestbook.php", {}, {}, 403},
+        {"/style.css", {}, {}, 403},
+        {"/no-such-page", {}, {}, 403},
+        {"/guestbook.php", "0123456789abcdef0123456789abcdef", {}, 403},
+        {"/guestbook.php", key, {}, 200},
+        {"/style.css", key, {}, 200},
+        {"/no-such-page", key, {}, 404},
+        {"/guestbook.php", {}, "Cookie: a=b; " + QByteArray(SiteKeyCookie) + "=" + key + "\r\n", 200},
+        {"/guestbook.php", {}, "Cookie: " + QByteArray(SiteKeyCookie) + "=" + key + "0\r\n", 403},
+        {"/guestbook.php", key, "Host: localhost:" + portText + "\r\n", 200},
+        {"/guestbook.php", key, "Host: rebound.example:" + portText + "\r\n", 403},
+        {"/guestbook.php", key, "Host: 127.0.0.1\r\n", 403},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HttpRequest(port, c.path, {}, c.key, c.headers).status, c.status)
+            << c.path << " key " << c.key.toStdString() << " " << c.headers.toStdString();
+    }
+    EXPECT_EQ(HttpRequest(port, "/seen.php", {}, key, "Cookie: a=b; " + QByteArray(SiteKeyCookie) + "=" + key + "\r\n").body,
+              "hidden|a=b");
+
+    // Another user of the machine (the tests run as root, which can become one).
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        QByteArray out;
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            out = QByteArray(QFile(stack.WorkFolder + "/httpd.conf").open(QIODevice::ReadOnly) ? "read" : "unread") +
+                  " " + QByteArray::number(HttpRequest(port, "/guestbook.php").status);
+        }
+        [[maybe_unused]] ssize_t n = ::write(results[1], out.constData(), static_cast<size_t>(out.size()));
+        ::_exit(0);
+    }
+    ::close(results[1]);
+    char buffer[64] = {};
+    [[maybe_unused]] ssize_t n = ::read(results[0], buffer, sizeof buffer - 1);
+    ::close(results[0]);
+    ::waitpid(other, nullptr, 0);
+    EXPECT_STREQ(buffer, "unread 403");
+
+    // The key is in no log, in no settings file, and on no server's command line or environment.
+    HttpRequest(port, "/no-such-page", {}, key);
+    for (const QString& file : QDir(stack.WorkFolder).entryList({"*.log", "*.ini"}, QDir::Files)) {
+        EXPECT_FALSE(test::ReadAll(stack.WorkFolder + "/" + file).contains(key)) << file.toStdString();
+    }
+    for (const auto id : TSysKit::FindProcessesByPath(stack.ApacheExe) + TSysKit::FindProcessesByPath(stack.MySqlExe)) {
+        EXPECT_FALSE(test::ReadAll(QString("/proc/%1/cmdline").arg(id)).contains(key));
+        EXPECT_FALSE(test::ReadAll(QString("/proc/%1/environ").arg(id)).contains(key));
+    }
+}
+
+// Shared on the network (the settings' "all"), the site is open to every visitor.
+TEST(ServerStack, ASiteSharedOnTheNetworkNeedsNoKey) {
+    AppFolder app;
+    ServerStack stack(app.runme());
+    ASSERT_TRUE(isServing(stack.Prepare()));
+    stack.Settings().WriteConfig("ip", "all");
+    ASSERT_TRUE(isServing(stack.StartServers()));
+    Running running{stack};
+    EXPECT_TRUE(stack.GuardedSiteKey().isEmpty());
+    EXPECT_EQ(HttpRequest(stack.WebPort, "/guestbook.php").status, 200);
+}
+
+// The external browser's one-time address: its first request gets the key's cookie and a
+// redirect to the site, and the cookie passes the guard; the address used again gets nothing.
+TEST(ServerStack, TheOneTimeAddressGivesTheCookieOnce) {
+    int argc = 1;
+    char name[] = "server_stack_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication loop(argc, argv);
+    AppFolder app;
+    ServerStack stack(app.runme());
+    ASSERT_TRUE(isServing(stack.Start()));
+    Running running{stack};
+    TOneTimeEntry entry(stack.GuardedSiteKey(), stack.HomeUrl());
+    const QUrl address(entry.Url());
+    ASSERT_EQ(address.host(), "127.0.0.1");
+    ASSERT_NE(address.port(), stack.WebPort);
+    auto request = [&](const QByteArray& path) {
+        auto reply = std::async(std::launch::async, [&] { return HttpRequest(address.port(), path); });
+        while (reply.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            QCoreApplication::processEvents();
+        }
+        return reply.get();
+    };
+    EXPECT_EQ(request("/" + QByteArray(32, '0')).status, 404);
+    const test::HttpReply first = request(address.path().toLatin1());
+    EXPECT_EQ(first.status, 302);
+    EXPECT_TRUE(first.headers.contains("Location: " + stack.HomeUrl().toLatin1() + "/\r\n")) << first.headers.toStdString();
+    const auto cookie = QRegularExpression("Set-Cookie: (vantrel_key=[0-9a-f]+); Path=/; HttpOnly; SameSite=Strict")
+                            .match(QString::fromLatin1(first.headers));
+    ASSERT_TRUE(cookie.hasMatch()) << first.headers.toStdString();
+    EXPECT_EQ(HttpRequest(stack.WebPort, "/guestbook.php", {}, {}, "Cookie: " + cookie.captured(1).toLatin1() + "\r\n").status,
+              200);
+    const test::HttpReply again = request(address.path().toLatin1());
+    EXPECT_FALSE(again.headers.contains("Set-Cookie")) << "the token worked twice";
 }
 
 // Another program takes each server's port after the probe found it free and before the server
@@ -174,11 +299,11 @@ TEST(ServerStack, PortsTakenBeforeTheServersBindThemMoveThemOn) {
     // answer once more.
     QByteArray port;
     for (int i = 0; i < 50 && port != QByteArray::number(stack.MySqlPort); ++i) {
-        port = elementText(HttpRequest(stack.WebPort, "/").body, "mysql-port");
+        port = elementText(HttpRequest(stack.WebPort, "/", {}, stack.SiteKey).body, "mysql-port");
         QThread::msleep(100);
     }
     EXPECT_EQ(port, QByteArray::number(stack.MySqlPort));
-    EXPECT_EQ(elementText(HttpRequest(stack.WebPort, "/guestbook.php").body, "engine"), "MariaDB");
+    EXPECT_EQ(elementText(HttpRequest(stack.WebPort, "/guestbook.php", {}, stack.SiteKey).body, "engine"), "MariaDB");
 }
 
 // A server that ends while the program runs is started again on its port; a pid file left by an
@@ -210,7 +335,7 @@ TEST(ServerStack, ServersThatEndAreStartedAgainOnTheirPorts) {
     EXPECT_EQ(stack.WebPort, webPort);
     EXPECT_EQ(stack.MySqlPort, databasePort);
     EXPECT_TRUE(TSysKit::ProcessListensOn(stack.ApacheProcessId, webPort));
-    EXPECT_EQ(elementText(HttpRequest(webPort, "/guestbook.php").body, "engine"), "MariaDB");
+    EXPECT_EQ(elementText(HttpRequest(webPort, "/guestbook.php", {}, stack.SiteKey).body, "engine"), "MariaDB");
 }
 
 // A stop while the database server is still starting up does not wait for it the full limit.
@@ -238,10 +363,10 @@ TEST(ServerStack, TakenPortsMoveBothServersUp) {
     ASSERT_TRUE(isServing(report)) << report.message.toStdString();
     EXPECT_GT(stack.MySqlPort, 3306);
     EXPECT_GT(stack.WebPort, 8080);
-    const QByteArray home = HttpRequest(stack.WebPort, "/").body;
+    const QByteArray home = HttpRequest(stack.WebPort, "/", {}, stack.SiteKey).body;
     EXPECT_EQ(elementText(home, "mysql-port"), QByteArray::number(stack.MySqlPort));
     EXPECT_EQ(TSysKit::IniRead(stack.MyIniFile, "mysqld", "port"), QString::number(stack.MySqlPort));
-    EXPECT_EQ(elementText(HttpRequest(stack.WebPort, "/guestbook.php").body, "engine"), "MariaDB");
+    EXPECT_EQ(elementText(HttpRequest(stack.WebPort, "/guestbook.php", {}, stack.SiteKey).body, "engine"), "MariaDB");
 }
 
 TEST(ServerStack, OneInstancePerFolderAndFoldersSideBySide) {
@@ -259,7 +384,7 @@ TEST(ServerStack, OneInstancePerFolderAndFoldersSideBySide) {
     EXPECT_EQ(again.message, "An instance of this application is already running!");
     EXPECT_EQ(test::CountProcessesBelow(app.dir()), processes);
     EXPECT_EQ(QFileInfo(first.Settings().ConfigIniFile()).lastModified(), configTime);
-    EXPECT_EQ(HttpRequest(first.WebPort, "/").status, 200);
+    EXPECT_EQ(HttpRequest(first.WebPort, "/", {}, first.SiteKey).status, 200);
 
     ServerStack beside(other + "/runme");
     ASSERT_TRUE(isServing(beside.Start()));
@@ -267,8 +392,8 @@ TEST(ServerStack, OneInstancePerFolderAndFoldersSideBySide) {
     EXPECT_NE(beside.WebPort, first.WebPort);
     EXPECT_NE(beside.MySqlPort, first.MySqlPort);
     EXPECT_NE(beside.WorkFolder, first.WorkFolder);
-    EXPECT_EQ(HttpRequest(beside.WebPort, "/").status, 200);
-    EXPECT_EQ(HttpRequest(first.WebPort, "/").status, 200);
+    EXPECT_EQ(HttpRequest(beside.WebPort, "/", {}, beside.SiteKey).status, 200);
+    EXPECT_EQ(HttpRequest(first.WebPort, "/", {}, first.SiteKey).status, 200);
 }
 
 // A bare web server from the given binary on a free port, as a leftover of another run would be.
@@ -345,10 +470,10 @@ TEST(ServerStack, WithoutDatabaseFilesOnlyTheWebServerRuns) {
     Running running{stack};
     EXPECT_EQ(stack.MySqlPort, 0);
     EXPECT_EQ(stack.MySqlProcessId, 0u);
-    const QByteArray home = HttpRequest(stack.WebPort, "/").body;
+    const QByteArray home = HttpRequest(stack.WebPort, "/", {}, stack.SiteKey).body;
     EXPECT_EQ(elementText(home, "mysql-port"), "0");
-    HttpRequest(stack.WebPort, "/guestbook.php", "name=Bo&message=Stored+in+SQLite");
-    const QByteArray book = HttpRequest(stack.WebPort, "/guestbook.php").body;
+    HttpRequest(stack.WebPort, "/guestbook.php", "name=Bo&message=Stored+in+SQLite", stack.SiteKey);
+    const QByteArray book = HttpRequest(stack.WebPort, "/guestbook.php", {}, stack.SiteKey).body;
     EXPECT_EQ(elementText(book, "engine"), "SQLite");
     EXPECT_TRUE(book.contains("Stored in SQLite"));
     const QByteArray log = test::ReadAll(stack.WorkFolder + "/apache-error.log");
@@ -411,7 +536,7 @@ TEST(ServerStack, ReadOnlyMediumRunsFromTheWorkDirectory) {
         said += "apache=" + QFile::encodeName(TSysKit::GetProcessExePath(stack.ApacheProcessId)) + "\n";
         said += "datadir=" + QFile::encodeName(TSysKit::IniRead(stack.MyIniFile, "mysqld", "datadir")) + "\n";
         said += "www=" + QByteArray(TSysKit::FileExists(work + "/www/index.php") ? "copied" : "missing") + "\n";
-        said += "serving=" + QByteArray::number(HttpRequest(stack.WebPort, "/guestbook.php").status) + "\n";
+        said += "serving=" + QByteArray::number(HttpRequest(stack.WebPort, "/guestbook.php", {}, stack.SiteKey).status) + "\n";
         const bool servesCopy = test::ReadAll(work + "/httpd.conf").contains(QFile::encodeName(work + "/www"));
         said += QByteArray("docroot=") + (servesCopy ? "copy" : "other") + "\n";
         stack.Settings().WriteConfig("copyfilestoharddisk", "0");

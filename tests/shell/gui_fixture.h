@@ -3,6 +3,7 @@
 #include "app_folder.h"
 #include "server/server_stack.h"
 #include "shell/browser_window.h"
+#include "shell/site_key_interceptor.h"
 #include "shell/site_policy.h"
 #include "shell/web_page.h"
 
@@ -106,6 +107,8 @@ protected:
         ASSERT_EQ(stack.Start().outcome, ServerStack::Outcome::Serving);
         SetApplicationTitle(QStringLiteral("Vantrel"));
         CurrentSite() = {stack.WebPort, app.dir(), false};
+        // As the program's windows do: every request to the site carries this run's key.
+        SendSiteKey(ProgramProfile(stack.WorkFolder), stack.GuardedSiteKey(), stack.WebPort);
     }
     void TearDown() override { stack.Stop(); }
     QString url(const QString& path) const { return stack.HomeUrl() + path; }

@@ -77,7 +77,7 @@ TEST_F(GuiTest, SourceOpensTheSourceOfThePage) {
 
 TEST_F(GuiTest, SaveAsWritesThePage) {
     QTemporaryDir dir;
-    const QString target = dir.filePath("Windows.html"); // the name it suggests: the page's title
+    const QString target = dir.filePath("Windows.mhtml"); // the name it suggests: the page's title
     TestWindow window(stack);
     window.show();
     ASSERT_TRUE(window.load(url("/windows.php")));
@@ -87,9 +87,10 @@ TEST_F(GuiTest, SaveAsWritesThePage) {
         static_cast<QDialog*>(dialog)->accept();
     });
     TSysKit::WebSaveAs(window.WebBrowser1);
-    ASSERT_TRUE(WaitFor([&target] { return test::ReadAll(target).contains("demo_popup"); }))
+    ASSERT_TRUE(WaitFor([&] { return test::ReadAll(target).contains("Content-Location: " + url("/windows.php").toUtf8()); }))
         << QDir(dir.path()).entryList().join(' ').toStdString();
-    EXPECT_TRUE(QFileInfo(dir.filePath("Windows_files")).isDir()); // complete: with its parts
+    // Complete: the parts in the same file (fetched with the page, so the site's key guards them).
+    EXPECT_TRUE(test::ReadAll(target).contains("Content-Location: " + url("/style.css").toUtf8()));
 }
 
 TEST_F(GuiTest, DownloadsAskWhereToSaveAndShowInTheStatusBar) {

@@ -2,7 +2,9 @@
 
 #include "config/unique_fd.h"
 
+#include <QFile>
 #include <QList>
+#include <QRegularExpression>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,7 +13,8 @@
 
 namespace vantrel::test {
 
-HttpReply HttpRequest(int port, const QByteArray& path, const QByteArray& formBody) {
+HttpReply HttpRequest(int port, const QByteArray& path, const QByteArray& formBody, const QByteArray& key,
+                      const QByteArray& headers) {
     HttpReply reply;
     UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_in where{};
@@ -23,7 +26,14 @@ HttpReply HttpRequest(int port, const QByteArray& path, const QByteArray& formBo
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) {
         return reply;
     }
-    QByteArray request = (formBody.isNull() ? "GET " : "POST ") + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n";
+    QByteArray request = (formBody.isNull() ? "GET " : "POST ") + path + " HTTP/1.0\r\n";
+    if (!headers.contains("Host:")) {
+        request += "Host: 127.0.0.1:" + QByteArray::number(port) + "\r\n";
+    }
+    if (!key.isEmpty()) {
+        request += "X-Vantrel-Key: " + key + "\r\n";
+    }
+    request += headers;
     if (!formBody.isNull()) {
         request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                    QByteArray::number(formBody.size()) + "\r\n";
@@ -48,6 +58,15 @@ HttpReply HttpRequest(int port, const QByteArray& path, const QByteArray& formBo
     const QList<QByteArray> statusLine = reply.headers.left(reply.headers.indexOf("\r\n")).split(' ');
     reply.status = statusLine.size() > 1 ? statusLine[1].toInt() : 0;
     return reply;
+}
+
+QByteArray SiteKeyIn(const QString& workDir) {
+    QFile conf(workDir + "/httpd.conf");
+    if (!conf.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const auto match = QRegularExpression("vantrel_key=([0-9a-f]+)").match(QString::fromLatin1(conf.readAll()));
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
 }
 
 } // namespace vantrel::test

@@ -1,11 +1,27 @@
 // A bare web view for the benchmark: loads the address given and ends once the page has loaded
-// completely, printing the milliseconds from its start.
-//   vantrel-bare-webview URL
+// completely, printing the milliseconds from its start. With a key, every request carries it as the
+// program's windows send it, so that the guarded site answers.
+//   vantrel-bare-webview URL [KEY]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #include <cstdio>
+
+namespace {
+
+class KeyHeader : public QWebEngineUrlRequestInterceptor {
+public:
+    explicit KeyHeader(QByteArray key) : key_(std::move(key)) {}
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override { info.setHttpHeader("X-Vantrel-Key", key_); }
+
+private:
+    QByteArray key_;
+};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QElapsedTimer clock;
@@ -16,6 +32,10 @@ int main(int argc, char* argv[]) {
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    KeyHeader key(argc > 2 ? QByteArray(argv[2]) : QByteArray());
+    if (argc > 2) {
+        QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&key);
+    }
     QWebEngineView view;
     QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&clock](bool ok) {
         std::printf("%lld\n", static_cast<long long>(clock.elapsed()));

@@ -1,0 +1,28 @@
+#include "site_key.h"
+
+#include <QRandomGenerator>
+
+#include <array>
+
+namespace vantrel {
+
+QByteArray NewSiteKey() {
+    std::array<quint32, 8> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char*>(words.data()), sizeof words).toHex();
+}
+
+QByteArray SiteGuardBlock(const QByteArray& key, int port) {
+    if (key.isEmpty()) {
+        return {};
+    }
+    const QByteArray hostPort = QByteArray::number(port);
+    // Static files are guarded like PHP: the section applies to every request. The key is taken
+    // off the request before the site sees it.
+    return "<If \"!(req('" + QByteArray(SiteKeyHeader) + "') == '" + key + "' || %{HTTP_COOKIE} =~ /(^|;\\s*)" +
+           SiteKeyCookie + "=" + key + "(;|$)/) || !(%{HTTP_HOST} in {'127.0.0.1:" + hostPort + "', 'localhost:" +
+           hostPort + "'})\">\n    Require all denied\n</If>\nRequestHeader unset " + SiteKeyHeader +
+           "\nRequestHeader edit* Cookie \"(^|;\\s*)" + SiteKeyCookie + "=[0-9a-f]+\" \"\"\n";
+}
+
+} // namespace vantrel
