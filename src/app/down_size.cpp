@@ -39,6 +39,7 @@ const std::array<DownSizeGroup, 16> DownSizeGroups{{
     {"chkPHPMyAdmin", "Delete phpMyAdmin",
      {{DownSizeStep::Folder, "www/phpmyadmin"},
       {DownSizeStep::Folder, "data/phpmyadmin"},
+      {DownSizeStep::Folder, "bin/phpmyadmin"},
       {DownSizeStep::FavoritesKey, "URLS", "phpMyAdmin"}}},
     {"chkOpenSSL", "Delete OpenSSL", {}},
     {"chkXmlrpc", "Delete xmlrpc", {{DownSizeStep::File, "bin/php/ext/xmlrpc.so"}}},

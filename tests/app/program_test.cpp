@@ -708,10 +708,7 @@ QProcess* startDownSize(const AppFolder& app, const QStringList& flags) {
 // libraries that nothing needs any more go; the program comes up again in its window.
 TEST(Program, DownSizeDeletesTheFlaggedGroupsOnceAloneAndRestarts) {
     AppFolder app;
-    for (const char* file : {"www/phpmyadmin/index.php"}) {
-        QDir().mkpath(QFileInfo(app.dir() + "/" + file).path());
-        test::WriteAll(app.dir() + "/" + file, "component");
-    }
+    ASSERT_TRUE(QFile::exists(app.dir() + "/www/phpmyadmin/index.php"));
     test::WriteAll(app.home() + "/splash.ini", "[INI]\r\nshowsplash=1\r\n");
     QProcess other; // another process of the same executable
     other.start(app.runme(), {"splash", app.home() + "/splash.ini"});
@@ -734,7 +731,7 @@ TEST(Program, DownSizeDeletesTheFlaggedGroupsOnceAloneAndRestarts) {
 
     for (const char* gone : {"data", "bin/mysql", "bin/php/ext/mysqli.so", "bin/php/ext/pdo_mysql.so",
                              "bin/php/ext/sqlite3.so", "bin/php/ext/pdo_sqlite.so", "bin/php/ext/imap.so",
-                             "bin/php/ext/curl.so", "www/phpmyadmin", "bin/php/ext/pdo.so"}) {
+                             "bin/php/ext/curl.so", "www/phpmyadmin", "bin/phpmyadmin", "bin/php/ext/pdo.so"}) {
         EXPECT_FALSE(QFileInfo::exists(app.dir() + "/" + gone)) << gone;
     }
     for (const char* kept : {"bin/php/ext/gd.so", "bin/php/ext/mbstring.so", "bin/php/ext/exif.so"}) {

@@ -1,3 +1,4 @@
+#include "event_loop.h"
 #include "server/medium_watch.h"
 #include "test_paths.h"
 
@@ -19,10 +20,7 @@ int mount(const QStringList& arguments) {
 
 // A medium of its own (a tmpfs) holding a program file, taken away the way a pulled stick goes.
 TEST(MediumWatch, ReportsOnlyWhenTheProgramsMediumGoes) {
-    int argc = 1;
-    char name[] = "medium_watch_test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    test::EventLoop loop;
 
     QTemporaryDir root;
     const QString medium = root.filePath("medium");

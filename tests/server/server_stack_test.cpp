@@ -1,3 +1,4 @@
+#include "event_loop.h"
 #include "app_folder.h"
 #include "config/directories.h"
 #include "config/file_ops.h"
@@ -217,6 +218,40 @@ TEST(ServerStack, OnlyTheKeysHoldersReachTheSite) {
     }
 }
 
+// The folder's phpMyAdmin, logged in to the application's own database without a form, shows the
+// demo database with its guest-book table and runs a query; its temporary files go to the work
+// directory, so that a read-only folder does too.
+TEST(ServerStack, PhpMyAdminWorksOnTheApplicationsDatabase) {
+    AppFolder app;
+    ServerStack stack(app.runme());
+    ASSERT_TRUE(isServing(stack.Start()));
+    Running running{stack};
+    // Its session, as a browser keeps it: the cookies it sets, and the form token of its pages.
+    QByteArray cookies;
+    auto page = [&](const QByteArray& path, const QByteArray& form = {}) {
+        const test::HttpReply reply = HttpRequest(stack.WebPort, "/phpmyadmin/" + path, form, stack.SiteKey,
+                                                  cookies.isEmpty() ? QByteArray() : "Cookie: " + cookies + "\r\n");
+        for (const auto& set : QRegularExpression("Set-Cookie: ([^=]+=[^;\r]+)").globalMatch(QString::fromLatin1(reply.headers))) {
+            cookies += (cookies.isEmpty() ? "" : "; ") + set.captured(1).toLatin1();
+        }
+        return reply;
+    };
+    const test::HttpReply home = page("");
+    EXPECT_EQ(home.status, 200);
+    EXPECT_TRUE(home.body.contains("phpMyAdmin")) << home.body.left(2000).toStdString();
+    EXPECT_FALSE(home.body.contains("id=\"input_username\"")) << "a login form";
+    const QByteArray structure = page("index.php?route=/database/structure&db=vantrel").body;
+    EXPECT_TRUE(structure.contains("guestbook")) << structure.left(3000).toStdString();
+    const auto token = QRegularExpression("name=\"token\" value=\"([0-9a-zA-Z]+)\"").match(QString::fromLatin1(structure));
+    ASSERT_TRUE(token.hasMatch());
+    HttpRequest(stack.WebPort, "/guestbook.php", "name=Pat&message=Seen+by+phpMyAdmin", stack.SiteKey);
+    const QByteArray query =
+        page("index.php?route=/sql", "db=vantrel&sql_query=SELECT+message+FROM+guestbook&token=" + token.captured(1).toLatin1())
+            .body;
+    EXPECT_TRUE(query.contains("Seen by phpMyAdmin")) << query.left(3000).toStdString();
+    EXPECT_TRUE(QDir(stack.WorkFolder + "/phpmyadmin/tmp").exists());
+}
+
 // Shared on the network (the settings' "all"), the site is open to every visitor.
 TEST(ServerStack, ASiteSharedOnTheNetworkNeedsNoKey) {
     AppFolder app;
@@ -232,10 +267,7 @@ TEST(ServerStack, ASiteSharedOnTheNetworkNeedsNoKey) {
 // The external browser's one-time address: its first request gets the key's cookie and a
 // redirect to the site, and the cookie passes the guard; the address used again gets nothing.
 TEST(ServerStack, TheOneTimeAddressGivesTheCookieOnce) {
-    int argc = 1;
-    char name[] = "server_stack_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication loop(argc, argv);
+    test::EventLoop loop;
     AppFolder app;
     ServerStack stack(app.runme());
     ASSERT_TRUE(isServing(stack.Start()));
