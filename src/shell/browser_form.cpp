@@ -36,7 +36,13 @@ void TfrmBrowser::PlaceFor(const QRect& requested, bool popup) {
     StatusBar1->setVisible(!popup);
     const int bars = (popup ? 0 : CoolBar1->maximumHeight() + StatusBar1->maximumHeight());
     resize(requested.width(), requested.height() + bars);
-    move(requested.topLeft());
+    // A size without a place: centred on the screen, like a window that asked for nothing.
+    if (requested.topLeft().isNull()) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    } else {
+        move(requested.topLeft());
+    }
 }
 
 void TfrmBrowser::showEvent(QShowEvent* event) {

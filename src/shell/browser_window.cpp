@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QProgressBar>
 #include <QScreen>
 #include <QToolButton>
@@ -261,7 +262,14 @@ TWebPage* TBrowserWindow::Page() const {
 }
 
 void TBrowserWindow::NavigateTo(const QString& address) {
-    WebBrowser1->load(QUrl::fromUserInput(address.trimmed()));
+    const QString text = address.trimmed();
+    const QUrl url = QUrl::fromUserInput(text);
+    // Words are not an address: said so, instead of a blank page.
+    if (text.isEmpty() || !url.isValid() || text.contains(QRegularExpression(QStringLiteral("\\s")))) {
+        StatusBar1->setText(0, QStringLiteral("\"%1\" is not an address").arg(text));
+        return;
+    }
+    WebBrowser1->load(url);
 }
 
 void TBrowserWindow::resizeEvent(QResizeEvent* event) {

@@ -84,7 +84,6 @@ bool TfrmMain::FormCreate() {
             // The product's name is known before the servers start, for the window and every
             // message of the start.
             SetApplicationTitle(stack_.ApplicationTitle());
-            QApplication::setApplicationDisplayName(ApplicationTitle());
             setWindowTitle(ApplicationTitle());
             report = stack_.StartServers();
         }

@@ -1,8 +1,12 @@
 #include "page_commands.h"
 
+#include "web_page.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -46,7 +50,7 @@ void WebSaveAs(QWebEngineView* view) {
     }
     QString name = view->title().isEmpty() ? QStringLiteral("page") : view->title();
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = vantrel::UserFolder(QStandardPaths::DocumentsLocation);
     const QString path = QFileDialog::getSaveFileName(view->window(), QStringLiteral("Save Web Page"),
                                                       QDir(folder).filePath(name + QStringLiteral(".mhtml")),
                                                       QStringLiteral("Web Page, complete (*.mhtml)"));
@@ -101,6 +105,8 @@ void WebViewSource(QWebEngineView* view) {
     source->setAttribute(Qt::WA_DeleteOnClose);
     source->setWindowTitle(QStringLiteral("Source of %1").arg(view->url().toString()));
     source->resize(800, 600);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    source->move((screen.width() - 800) / 2, (screen.height() - 600) / 2);
     source->load(QUrl(QStringLiteral("view-source:") + view->url().toString()));
     source->show();
 }
@@ -124,7 +130,11 @@ void WebInternetOptions(QWebEngineView* view) {
         profile->clearHttpCache();
         done->setText(QStringLiteral("The temporary files were deleted."));
     });
+    // Enter closes; deleting takes a deliberate click or the access key.
+    cookies->setAutoDefault(false);
+    cache->setAutoDefault(false);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    buttons->button(QDialogButtonBox::Close)->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(new QLabel(QStringLiteral("Browsing data of this application"), &dialog));
     layout->addWidget(cookies);

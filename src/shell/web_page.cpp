@@ -1,5 +1,6 @@
 #include "web_page.h"
 
+#include "browser_window.h"
 #include "site_policy.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
@@ -45,7 +47,9 @@ void onDownloadRequested(QWebEngineDownloadRequest* download) {
         QString text;
         switch (download->state()) {
         case QWebEngineDownloadRequest::DownloadCompleted:
-            text = QStringLiteral("Downloaded %1").arg(QDir(download->downloadDirectory()).filePath(name));
+            text = QStringLiteral("%1 %2")
+                       .arg(download->isSavePageDownload() ? QStringLiteral("Saved") : QStringLiteral("Downloaded"),
+                            QDir(download->downloadDirectory()).filePath(name));
             break;
         case QWebEngineDownloadRequest::DownloadInterrupted:
             // The reason may be asked for only once the download was interrupted.
@@ -69,10 +73,15 @@ QWebEngineProfile* ProgramProfile(const QString& workDir) {
         profile->setPersistentStoragePath(workDir + QStringLiteral("/webengine"));
         profile->setCachePath(workDir + QStringLiteral("/webengine-cache"));
         profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
-        profile->setDownloadPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+        profile->setDownloadPath(UserFolder(QStandardPaths::DownloadLocation));
         QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, onDownloadRequested);
     }
     return profile;
+}
+
+QString UserFolder(QStandardPaths::StandardLocation kind) {
+    const QString folder = QStandardPaths::writableLocation(kind);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 QString OpenInUsersBrowser(const QUrl& url) {
@@ -119,6 +128,33 @@ void TWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, con
                                         "Line: %1\nError: %2\nURL: %3")
                              .arg(line)
                              .arg(message, source));
+}
+
+namespace {
+
+QString dialogCaption(const QWebEnginePage* page) {
+    return page->title().isEmpty() || page->title() == page->url().toString() ? ApplicationTitle() : page->title();
+}
+
+} // namespace
+
+void TWebPage::javaScriptAlert(const QUrl&, const QString& message) {
+    QMessageBox::information(QApplication::activeWindow(), dialogCaption(this), message);
+}
+
+bool TWebPage::javaScriptConfirm(const QUrl&, const QString& message) {
+    return QMessageBox::question(QApplication::activeWindow(), dialogCaption(this), message,
+                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+bool TWebPage::javaScriptPrompt(const QUrl&, const QString& message, const QString& defaultValue, QString* result) {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(QApplication::activeWindow(), dialogCaption(this), message,
+                                                 QLineEdit::Normal, defaultValue, &ok);
+    if (ok && result) {
+        *result = answer;
+    }
+    return ok;
 }
 
 TDownloads& TDownloads::instance() {

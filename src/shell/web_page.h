@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStandardPaths>
 #include <QWebEnginePage>
 
 class QWebEngineProfile;
@@ -13,6 +14,10 @@ QWebEngineProfile* ProgramProfile(const QString& workDir);
 // Whether script errors stay silent in every browser window: on unless Browser.ini's
 // DisableJavaScriptErrorDialogs is "0". Set once at start; read by each new page.
 inline bool ScriptErrorsSilent = true;
+
+// The user's folder of that kind (Downloads, Documents) when it exists, else the home folder; never
+// the program's own folder, which may be read-only (a CD).
+QString UserFolder(QStandardPaths::StandardLocation kind);
 
 // Hands an untrusted address to the desktop's browser, once (a navigation and its redirects may
 // ask more than once); gives the status bar's text for it.
@@ -34,6 +39,11 @@ signals:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    // Script dialogs carry the page's title, or the product's name, never a technical address.
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
+                          QString* result) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                   const QString& source) override;
 

@@ -78,6 +78,14 @@ TEST_F(BrowserFormTest, RequestedGeometryPlacesTheWindowAndSizesItsWebView) {
     EXPECT_EQ(window->WebBrowser1->url().path(), "/popup.php");
 }
 
+// A popup that asks for a size but no place is centred on the screen.
+TEST_F(BrowserFormTest, SizeWithoutAPlaceIsCentred) {
+    TfrmBrowser* window = openFrom(opener.WebBrowser1, "window.open('/popup.php', 'p2', 'width=400,height=300')");
+    ASSERT_NE(window, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(window->pos(), QPoint((screen.width() - window->width()) / 2, (screen.height() - window->height()) / 2));
+}
+
 TEST_F(BrowserFormTest, PlainNewWindowIsCentredWithBothBars) {
     TfrmBrowser* window = openFrom(opener.WebBrowser1, "window.open('/index.php')");
     ASSERT_NE(window, nullptr);
