@@ -126,6 +126,7 @@ bool TfrmMain::handOver() {
                                               QStringLiteral("AllowExternalPages")) == QLatin1String("1")};
     SendSiteKey(ProgramProfile(stack_.WorkFolder), stack_.GuardedSiteKey(), stack_.WebPort);
     auto* page = new TWebPage(ProgramProfile(stack_.WorkFolder), WebBrowser1);
+    page->ForwardScriptCloses(); // a page's own "Exit" ends the program on any page
     AttachPage(page);
     connect(page, &QWebEnginePage::loadFinished, this, [this] { pageLoaded_ = true; });
 

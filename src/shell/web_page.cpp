@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 namespace vantrel {
 namespace {
@@ -117,8 +119,36 @@ bool TWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
     return !contentSchemes.contains(url.scheme()) && QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
+namespace {
+
+constexpr char CloseRequestMarker[] = "vantrel:close-window";
+
+} // namespace
+
+void TWebPage::ForwardScriptCloses() {
+    QWebEngineScript forward;
+    forward.setName(QStringLiteral("vantrel-close"));
+    forward.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    forward.setWorldId(QWebEngineScript::MainWorld);
+    forward.setRunsOnSubFrames(false);
+    forward.setSourceCode(QStringLiteral("(function () {"
+                                         "  var close = window.close;"
+                                         "  window.close = function () {"
+                                         "    console.debug('%1');"
+                                         "    return close.apply(window, arguments);"
+                                         "  };"
+                                         "})();")
+                              .arg(QLatin1String(CloseRequestMarker)));
+    scripts().insert(forward);
+    forwardCloses_ = true;
+}
+
 void TWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                         const QString& source) {
+    if (forwardCloses_ && message == QLatin1String(CloseRequestMarker)) {
+        emit windowCloseRequested();
+        return;
+    }
     if (silent_ || level != ErrorMessageLevel || !message.startsWith(QLatin1String("Uncaught"))) {
         return;
     }

@@ -32,6 +32,10 @@ public:
     TWebPage(QWebEngineProfile* profile, QObject* parent);
     void setSilent(bool silent) { silent_ = silent; }
     bool silent() const { return silent_; }
+    // The engine lets a script close only a window that a script opened, and the main window only
+    // on its first page: its pages' window.close() is forwarded to windowCloseRequested on every
+    // page.
+    void ForwardScriptCloses();
 
 signals:
     // For the status bar: the address went to the user's browser.
@@ -49,6 +53,7 @@ protected:
 
 private:
     bool silent_ = ScriptErrorsSilent;
+    bool forwardCloses_ = false;
 };
 
 // Download progress, for the status bars of the browser windows.

@@ -223,6 +223,17 @@ TEST_F(GuiTest, ScriptWindowCloseReachesTheWindow) {
     EXPECT_TRUE(WaitFor([&window] { return window.closeRequests == 1; }));
 }
 
+// The main window's pages may close it on any page, not only on the first one loaded.
+TEST_F(GuiTest, ScriptWindowCloseReachesTheMainWindowAfterNavigating) {
+    TestWindow window(stack);
+    window.Page()->ForwardScriptCloses();
+    window.show();
+    ASSERT_TRUE(window.load(url("/index.php")));
+    ASSERT_TRUE(window.load(url("/popup.php")));
+    window.WebBrowser1->page()->runJavaScript("window.close()");
+    EXPECT_TRUE(WaitFor([&window] { return window.closeRequests >= 1; }));
+}
+
 QStringList menuTexts(QMenu* menu) {
     QStringList texts;
     bool afterOrganize = false;
