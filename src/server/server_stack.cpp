@@ -465,12 +465,18 @@ void ServerStack::Stop() {
     });
     guarded([&] {
         if (ApacheProcessId) {
-            // Children that the web server started after the start-up count too; they are taken
-            // before the parent goes, while their parent chain still leads to it.
+            // Children that the web server started after the start-up count too: its session
+            // holds them, also one forked while the parent went (a stop right after the start).
             const TSysKit::TCardinalArray later = TSysKit::ListDescendants(ApacheProcessId);
             TSysKit::KillProcess(ApacheProcessId);
             for (const ProcessId id : ApacheProcessIds + later) {
                 guarded([id] { TSysKit::KillProcess(id); });
+            }
+            constexpr int Passes = 3;
+            for (int pass = 0; pass < Passes; ++pass) {
+                for (const ProcessId id : TSysKit::ListSessionMembers(ApacheProcessId)) {
+                    guarded([id] { TSysKit::KillProcess(id); });
+                }
             }
         }
     });
