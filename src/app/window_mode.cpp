@@ -8,7 +8,6 @@
 #include "../shell/window_destroy_watch.h"
 
 #include <QApplication>
-#include <QScreen>
 
 namespace vantrel {
 
@@ -33,11 +32,7 @@ int RunWindowMode(int& argc, char** argv) {
         if (form.windowState() & Qt::WindowMinimized) {
             form.showMinimized();
         } else {
-            // Without a window manager nothing maximises; the screen's free area is the same.
-            if (const QScreen* screen = form.screen()) {
-                form.setGeometry(screen->availableGeometry());
-            }
-            form.showMaximized();
+            form.ShowMaximizedOnScreen();
             form.raise();
             form.activateWindow();
         }

@@ -33,6 +33,8 @@ public:
     // Clicks on the tray icon do nothing while a modal dialog of this window is open.
     void EnableTrayIcon(bool enabled);
     void SetMainWindowVisible(bool show);
+    // Shown as every start shows the window: maximised on the screen's free area.
+    void ShowMaximizedOnScreen();
     void ToggleMainWindow();
 
     // Builds a rebranded copy for a CD, DVD or USB stick in OutVTL of the documents folder.
@@ -81,6 +83,7 @@ private:
     QTimer* tmrTrayRetry = nullptr;
     QTimer* tmrSupervise = nullptr;
     bool pageLoaded_ = false;
+    bool shownOnce_ = false;
 };
 
 } // namespace vantrel

@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -76,12 +77,26 @@ void TfrmMain::EnableTrayIcon(bool enabled) {
     }
 }
 
+void TfrmMain::ShowMaximizedOnScreen() {
+    // Without a window manager nothing maximises; the screen's free area is the same.
+    if (const QScreen* place = screen()) {
+        setGeometry(place->availableGeometry());
+    }
+    showMaximized();
+    shownOnce_ = true;
+}
+
 void TfrmMain::SetMainWindowVisible(bool show) {
     if (show) {
         if (isMinimized()) {
             setWindowState(windowState() & ~Qt::WindowMinimized);
         }
-        this->show();
+        // A start in the tray shows the window for the first time here, as a start would.
+        if (!shownOnce_) {
+            ShowMaximizedOnScreen();
+        } else {
+            this->show();
+        }
         raise();
         activateWindow();
         FormResize();

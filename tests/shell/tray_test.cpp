@@ -117,6 +117,19 @@ TEST(MainWindowTray, MenuItemsAndTheRebrandedCopysFiveLines) {
     EXPECT_EQ(form.tlbToolbar->width(), 288);
 }
 
+// After a start in the tray, the first showing is maximised, as every start's; later showings keep
+// what the user made of the window.
+TEST(MainWindowTray, FirstShowingAfterATrayStartIsMaximised) {
+    TfrmMain form;
+    form.SetMainWindowVisible(true);
+    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+    form.showNormal();
+    form.SetMainWindowVisible(false);
+    form.SetMainWindowVisible(true);
+    EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
+    form.hide();
+}
+
 // Clicks on the icon as the user makes them, through a real notification area.
 void clickAt(const QRect& icon, int button) {
     const QPoint centre = icon.center();
@@ -145,6 +158,10 @@ TEST(MainWindowTray, NotificationAreaStartedLaterGetsTheIconThatTogglesTheWindow
 
     clickAt(icon, 1);
     EXPECT_TRUE(WaitFor([&form] { return form.isVisible(); }, 5000));
+    // Shown maximised, and without a window manager over the notification area: it is brought up.
+    QTest::qWait(300);
+    QProcess::execute("sh", {"-c", QString("for w in $(xdotool search --pid %1); do xdotool windowraise $w; done")
+                                       .arg(trayer.processId())});
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     clickAt(icon, 1);
     EXPECT_TRUE(WaitFor([&form] { return !form.isVisible(); }, 5000));
