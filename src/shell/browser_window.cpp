@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QProgressBar>
 #include <QScreen>
@@ -378,9 +379,18 @@ void TBrowserWindow::goForward() {
 }
 
 void TBrowserWindow::refresh() {
-    if (!WebBrowser1->url().isEmpty()) {
-        WebBrowser1->reload();
+    if (WebBrowser1->url().isEmpty()) {
+        return;
     }
+    // As browsers do: a posted form is not sent again without asking.
+    if (Page() && Page()->ShowsPostedForm() &&
+        QMessageBox::question(this, QStringLiteral("Confirm Form Resubmission"),
+                              QStringLiteral("The page that you're looking for used information that you entered. "
+                                             "Returning to that page might cause any action you took to be "
+                                             "repeated. Do you want to continue?")) != QMessageBox::Yes) {
+        return;
+    }
+    WebBrowser1->reload();
 }
 
 void TBrowserWindow::stop() {

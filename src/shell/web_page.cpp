@@ -102,7 +102,13 @@ TWebPage::TWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage
 
 bool TWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (IsTrustedAddress(url, CurrentSite())) {
-        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+        const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+        // A reload keeps what the page was; a redirect after a post (the usual answer) is a plain
+        // page again.
+        if (accepted && isMainFrame && type != NavigationTypeReload) {
+            showsPostedForm_ = type == NavigationTypeFormSubmitted;
+        }
+        return accepted;
     }
     static const QStringList contentSchemes{QStringLiteral("http"),  QStringLiteral("https"),
                                             QStringLiteral("file"),  QStringLiteral("data"),

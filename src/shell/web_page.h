@@ -36,6 +36,8 @@ public:
     // on its first page: its pages' window.close() is forwarded to windowCloseRequested on every
     // page.
     void ForwardScriptCloses();
+    // The page shown is the answer to a posted form: reloading it would post the form again.
+    bool ShowsPostedForm() const { return showsPostedForm_; }
 
 signals:
     // For the status bar: the address went to the user's browser.
@@ -54,6 +56,7 @@ protected:
 private:
     bool silent_ = ScriptErrorsSilent;
     bool forwardCloses_ = false;
+    bool showsPostedForm_ = false;
 };
 
 // Download progress, for the status bars of the browser windows.

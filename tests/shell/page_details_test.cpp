@@ -1,6 +1,7 @@
 #include "gui_fixture.h"
 #include "shell/page_commands.h"
 #include "shell/status_bar.h"
+#include "test_paths.h"
 
 #include <QDialogButtonBox>
 #include <QInputDialog>
@@ -34,6 +35,42 @@ TEST_F(GuiTest, ScriptDialogsAndWordsInTheAddressBox) {
     QTest::qWait(300);
     EXPECT_EQ(window.StatusBar1->text(0), "\"hello world\" is not an address");
     EXPECT_EQ(window.WebBrowser1->url(), QUrl(url("/windows.php")));
+}
+
+// Refresh after a posted form asks first; a "No" sends nothing again, a "Yes" does.
+TEST_F(GuiTest, RefreshAfterAPostAsksFirst) {
+    test::WriteAll(app.dir() + "/www/posted.php",
+                   "<?php if ($_SERVER['REQUEST_METHOD'] === 'POST') { file_put_contents(__DIR__ . '/posts', 'x', FILE_APPEND); }"
+                   " echo '<title>Posted</title><form method=post><input name=a value=1></form>';");
+    const QString posts = app.dir() + "/www/posts";
+    TestWindow window(stack);
+    window.show();
+    ASSERT_TRUE(window.load(url("/posted.php")));
+    bool loaded = false;
+    QObject::connect(window.WebBrowser1, &QWebEngineView::loadFinished, [&loaded] { loaded = true; });
+    window.Page()->runJavaScript("document.forms[0].submit()");
+    ASSERT_TRUE(WaitFor([&] { return loaded && test::ReadAll(posts) == "x"; }));
+
+    QString asked;
+    test::AnswerNextDialog<QMessageBox>([&asked](QMessageBox* box) {
+        asked = box->windowTitle();
+        box->button(QMessageBox::No)->click();
+    });
+    window.actRefresh->trigger();
+    EXPECT_EQ(asked, "Confirm Form Resubmission");
+    QTest::qWait(500);
+    EXPECT_EQ(test::ReadAll(posts), "x");
+
+    test::AnswerNextMessageBox(QMessageBox::Yes);
+    window.actRefresh->trigger();
+    EXPECT_TRUE(WaitFor([&] { return test::ReadAll(posts) == "xx"; }));
+
+    // A page loaded after it is a plain page again: refreshed without a question.
+    ASSERT_TRUE(window.load(url("/posted.php")));
+    loaded = false;
+    window.actRefresh->trigger();
+    EXPECT_TRUE(WaitFor([&] { return loaded; }));
+    EXPECT_EQ(test::ReadAll(posts), "xx");
 }
 
 // Enter in Internet Options closes it: deleting takes a deliberate choice.
