@@ -312,6 +312,7 @@ TEST(Program, ExternalBrowserShowsTheSiteAndTheProgramEndsWithIt) {
 
     EXPECT_TRUE(program.allEnded(30));
     EXPECT_TRUE(shown.waitForFinished(5000)) << "the announced browser process outlived the program";
+    EXPECT_FALSE(QFile::exists(TBrowserAnnouncements::SocketPath(browser))) << "the announcement socket stayed";
 }
 
 // Browser.ini names a launcher script that starts a helper and execs the real browser: the

@@ -4,6 +4,7 @@
 #include "test_paths.h"
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QTemporaryDir>
 
@@ -71,6 +72,52 @@ TEST_F(GuiTest, RefreshAfterAPostAsksFirst) {
     window.actRefresh->trigger();
     EXPECT_TRUE(WaitFor([&] { return loaded; }));
     EXPECT_EQ(test::ReadAll(posts), "xx");
+}
+
+// The guarded site works in the window as before: a form posted to the guest book, a script's own
+// request, and a file uploaded all carry the site's key.
+TEST_F(GuiTest, TheGuardedSiteWorksInTheWindow) {
+    test::WriteAll(app.dir() + "/www/upload.php",
+                   "<?php echo '<title>', isset($_FILES['f']) ? 'got ' . $_FILES['f']['size'] : 'upload', '</title>';"
+                   " echo '<form method=post enctype=multipart/form-data><input type=file name=f id=f></form>';");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("sample.txt");
+    test::WriteAll(file, "12345");
+    TestWindow window(stack);
+    window.show();
+    ASSERT_TRUE(window.load(url("/guestbook.php")));
+    window.Page()->runJavaScript("var f = document.forms[0]; f.name.value = 'Key'; f.message.value = 'Posted in the window';"
+                                 " f.submit();");
+    ASSERT_TRUE(WaitFor([&] {
+        bool found = false;
+        window.Page()->toHtml([&found](const QString& html) { found = html.contains("Posted in the window"); });
+        QTest::qWait(100);
+        return found;
+    }));
+    window.Page()->runJavaScript("fetch('/guestbook.php').then(function (r) { document.title = 'fetched ' + r.status; })");
+    EXPECT_TRUE(WaitFor([&] { return window.WebBrowser1->title() == "fetched 200"; }));
+
+    ASSERT_TRUE(window.load(url("/upload.php")));
+    test::AnswerNextDialog<QFileDialog>([file](QFileDialog* dialog) {
+        dialog->selectFile(file);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    // A file input opens its chooser only on a user's click.
+    window.Page()->runJavaScript("var r = document.getElementById('f').getBoundingClientRect(); [r.left + 5, r.top + 5]",
+                                 [&window](const QVariant& at) {
+        const QVariantList xy = at.toList();
+        QWidget* target = window.WebBrowser1->focusProxy() ? window.WebBrowser1->focusProxy() : window.WebBrowser1;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(xy.value(0).toInt(), xy.value(1).toInt()));
+    });
+    ASSERT_TRUE(WaitFor([&] {
+        bool chosen = false;
+        window.Page()->runJavaScript("document.getElementById('f').files.length",
+                                     [&chosen](const QVariant& n) { chosen = n.toInt() == 1; });
+        QTest::qWait(100);
+        return chosen;
+    }));
+    window.Page()->runJavaScript("document.forms[0].submit()");
+    EXPECT_TRUE(WaitFor([&] { return window.WebBrowser1->title() == "got 5"; }));
 }
 
 // Enter in Internet Options closes it: deleting takes a deliberate choice.
