@@ -1,5 +1,7 @@
 #include "page_commands.h"
 
+#include "busy_cursor.h"
+
 #include "web_page.h"
 
 #include <QDialog>
@@ -12,6 +14,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPageSetupDialog>
+#include <QPaintEngine>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -78,9 +81,20 @@ void WebPrintPreview(QWebEngineView* view) {
     if (!hasPage(view)) {
         return;
     }
-    QPrintPreviewDialog preview(&ProgramPrinter(), view->window());
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [view](QPrinter* printer) { printAndWait(view, printer); });
+    // Pages are drawn for the screen at the screen's resolution: at the printer's, a long page took
+    // more than a minute. Printing from the preview prints at the printer's resolution again.
+    QPrinter screenPrinter(QPrinter::ScreenResolution);
+    screenPrinter.setPageLayout(ProgramPrinter().pageLayout());
+    QPrintPreviewDialog preview(&screenPrinter, view->window());
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [view](QPrinter* printer) {
+        const bool onScreen = printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Picture;
+        if (!onScreen) {
+            printer->setResolution(ProgramPrinter().resolution());
+        }
+        SetBusy(true);
+        printAndWait(view, printer);
+        SetBusy(false);
+    });
     preview.exec();
 }
 

@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 using namespace vantrel;
@@ -118,6 +120,24 @@ TEST_F(GuiTest, TheGuardedSiteWorksInTheWindow) {
     }));
     window.Page()->runJavaScript("document.forms[0].submit()");
     EXPECT_TRUE(WaitFor([&] { return window.WebBrowser1->title() == "got 5"; }));
+}
+
+// The preview draws its pages at the screen's resolution (at the printer's, a long page took more
+// than a minute); printing keeps the printer's.
+TEST_F(GuiTest, PrintPreviewDrawsAtTheScreensResolution) {
+    TestWindow window(stack);
+    window.show();
+    ASSERT_TRUE(window.load(url("/long.php")));
+    int previewResolution = 0;
+    test::AnswerNextDialog<QPrintPreviewDialog>([&previewResolution](QPrintPreviewDialog* dialog) {
+        QTest::qWait(1500); // the pages are drawn meanwhile
+        previewResolution = dialog->printer()->resolution();
+        dialog->reject();
+    });
+    TSysKit::WebPrintPreview(window.WebBrowser1);
+    EXPECT_GT(previewResolution, 0);
+    EXPECT_LE(previewResolution, 150);
+    EXPECT_GE(TSysKit::ProgramPrinter().resolution(), 300);
 }
 
 // Enter in Internet Options closes it: deleting takes a deliberate choice.
