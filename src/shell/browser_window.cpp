@@ -4,6 +4,7 @@
 #include "../config/ini_file.h"
 #include "desktop_services.h"
 #include "favorites.h"
+#include "find_bar.h"
 #include "flat_toolbar.h"
 #include "page_commands.h"
 #include "status_bar.h"
@@ -60,8 +61,10 @@ TBrowserWindow::TBrowserWindow(QWidget* parent) : QMainWindow(parent) {
     WebBrowser1 = new QWebEngineView(central);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     createStatusBar();
+    FindBar = new TFindBar(WebBrowser1, central);
     layout->addWidget(CoolBar1);
     layout->addWidget(WebBrowser1, 1);
+    layout->addWidget(FindBar);
     layout->addWidget(StatusBar1);
     setCentralWidget(central);
     createActions();
@@ -195,7 +198,11 @@ void TBrowserWindow::createActions() {
     actPrint = addShortcut("actPrint", QStringLiteral("Print (Ctrl+P)"), QKeySequence(Qt::CTRL | Qt::Key_P),
                            [this] { TSysKit::WebPrint(WebBrowser1); });
     actFind = addShortcut("actFind", QStringLiteral("Find (Ctrl+F)"), QKeySequence(Qt::CTRL | Qt::Key_F),
-                          [this] { TSysKit::WebFind(WebBrowser1); });
+                          [this] { FindBar->Open(); });
+    actFindNext = addShortcut("actFindNext", QStringLiteral("Find Next (F3)"), QKeySequence(Qt::Key_F3),
+                              [this] { FindBar->FindNext(false); });
+    actFindPrevious = addShortcut("actFindPrevious", QStringLiteral("Find Previous (Shift+F3)"),
+                                  QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { FindBar->FindNext(true); });
 }
 
 void TBrowserWindow::createPageMenu() {
@@ -218,8 +225,11 @@ void TBrowserWindow::createPageMenu() {
     item("mnuMenu_Print", QStringLiteral("&Print..."), TSysKit::WebPrint, QKeySequence(Qt::CTRL | Qt::Key_P));
     item("mnuMenu_PrintPreview", QStringLiteral("Print Pre&view..."), TSysKit::WebPrintPreview);
     mnuMenu->addSeparator();
-    item("mnuMenu_Find", QStringLiteral("&Find (on This Page)..."), TSysKit::WebFind,
-         QKeySequence(Qt::CTRL | Qt::Key_F));
+    QAction* find = mnuMenu->addAction(QStringLiteral("&Find (on This Page)..."));
+    find->setObjectName(QStringLiteral("mnuMenu_Find"));
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    find->setShortcutContext(Qt::WidgetShortcut); // shown only; the window's action acts
+    connect(find, &QAction::triggered, this, [this] { FindBar->Open(); });
     mnuMenu->addSeparator();
     item("mnuMenu_Source", QStringLiteral("Sour&ce"), TSysKit::WebViewSource);
     mnuMenu->addSeparator();
@@ -256,6 +266,7 @@ void TBrowserWindow::AttachPage(TWebPage* page) {
     connect(page, &QWebEnginePage::windowCloseRequested, this, &TBrowserWindow::WebViewCloseRequested);
     connect(page, &QWebEnginePage::newWindowRequested, this, &TBrowserWindow::WebBrowser1NewWindow2);
     connect(page, &TWebPage::openedElsewhere, this, [this](const QString& text) { StatusBar1->setText(0, text); });
+    connect(page, &QWebEnginePage::findTextFinished, FindBar, &TFindBar::ShowResult);
 }
 
 TWebPage* TBrowserWindow::Page() const {

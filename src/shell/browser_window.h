@@ -15,6 +15,7 @@ class QWebEngineView;
 
 namespace vantrel {
 
+class TFindBar;
 class TFlatToolBar;
 class TStatusBar;
 class TWebPage;
@@ -65,6 +66,7 @@ public:
     TFlatToolBar* tlbGo = nullptr;
     QToolButton* btnGo = nullptr;
     QWebEngineView* WebBrowser1 = nullptr;
+    TFindBar* FindBar = nullptr;
     TStatusBar* StatusBar1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QMenu* mnuMenu = nullptr;
@@ -82,6 +84,8 @@ public:
     QAction* actHome = nullptr;
     QAction* actPrint = nullptr;
     QAction* actFind = nullptr;
+    QAction* actFindNext = nullptr;
+    QAction* actFindPrevious = nullptr;
 
     static constexpr int HistoryLimit = 24;
 

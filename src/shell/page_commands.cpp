@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPaintEngine>
@@ -96,19 +95,6 @@ void WebPrintPreview(QWebEngineView* view) {
         SetBusy(false);
     });
     preview.exec();
-}
-
-void WebFind(QWebEngineView* view) {
-    if (!hasPage(view)) {
-        return;
-    }
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(view->window(), QStringLiteral("Find"), QStringLiteral("Find what:"),
-                              QLineEdit::Normal, view->page()->selectedText(), &ok);
-    if (ok) {
-        view->page()->findText(text);
-    }
 }
 
 void WebViewSource(QWebEngineView* view) {

@@ -13,7 +13,6 @@ void WebSaveAs(QWebEngineView* view);
 void WebPageSetup(QWebEngineView* view);
 void WebPrint(QWebEngineView* view);
 void WebPrintPreview(QWebEngineView* view);
-void WebFind(QWebEngineView* view);
 void WebViewSource(QWebEngineView* view);
 void WebInternetOptions(QWebEngineView* view);
 

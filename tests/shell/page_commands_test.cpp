@@ -13,7 +13,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWebEngineFindTextResult>
+#include "shell/find_bar.h"
+
+#include <QLabel>
+#include <QLineEdit>
 
 using namespace vantrel;
 using test::GuiTest;
@@ -37,21 +40,35 @@ TEST_F(GuiTest, PrintToAPdfFile) {
     EXPECT_TRUE(test::ReadAll(pdf).startsWith("%PDF"));
 }
 
-TEST_F(GuiTest, FindSelectsAWordOfTheLongPage) {
+// The find bar: Ctrl+F opens it, typing finds and counts, Enter and F3 go on, Shift+Enter goes
+// back, a word that is not there says so, Esc closes it and the text stays for the next time.
+TEST_F(GuiTest, FindBarFindsCountsAndKeepsItsText) {
     TestWindow window(stack);
     window.show();
     ASSERT_TRUE(window.load(url("/long.php")));
-    int matches = -1;
-    QObject::connect(
-        window.WebBrowser1->page(), &QWebEnginePage::findTextFinished,
-        [&matches](const QWebEngineFindTextResult& result) { matches = result.numberOfMatches(); });
-    test::AnswerNextDialog<QInputDialog>([](QInputDialog* dialog) {
-        dialog->setTextValue("needle142");
-        dialog->accept();
-    });
+    ASSERT_TRUE(test::Activate(&window));
+    window.Page()->runJavaScript("document.body.insertAdjacentHTML('beforeend', '<p>twice twice</p>')");
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return window.FindBar->isVisible() && window.FindBar->edtFind->hasFocus(); }));
+    QTest::keyClicks(window.FindBar->edtFind, "twice");
+    EXPECT_TRUE(WaitFor([&] { return window.FindBar->lblMatches->text() == "1 of 2"; }))
+        << window.FindBar->lblMatches->text().toStdString();
+    QTest::keyClick(window.FindBar->edtFind, Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return window.FindBar->lblMatches->text() == "2 of 2"; }));
+    QTest::keyClick(window.FindBar->edtFind, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(WaitFor([&] { return window.FindBar->lblMatches->text() == "1 of 2"; }));
+    window.actFindNext->trigger();
+    EXPECT_TRUE(WaitFor([&] { return window.FindBar->lblMatches->text() == "2 of 2"; }));
+
+    window.FindBar->edtFind->clear();
+    QTest::keyClicks(window.FindBar->edtFind, "nowhere-to-be-seen");
+    EXPECT_TRUE(WaitFor([&] { return window.FindBar->lblMatches->text() == "Not found"; }));
+
+    QTest::keyClick(window.FindBar->edtFind, Qt::Key_Escape);
+    EXPECT_FALSE(window.FindBar->isVisible());
     window.actFind->trigger();
-    ASSERT_TRUE(WaitFor([&matches] { return matches >= 0; }));
-    EXPECT_EQ(matches, 1);
+    EXPECT_EQ(window.FindBar->edtFind->text(), "nowhere-to-be-seen");
+    EXPECT_EQ(window.FindBar->edtFind->selectedText(), "nowhere-to-be-seen");
 }
 
 TEST_F(GuiTest, SourceOpensTheSourceOfThePage) {

@@ -104,13 +104,17 @@ TEST_F(GuiTest, TheGuardedSiteWorksInTheWindow) {
         dialog->selectFile(file);
         static_cast<QDialog*>(dialog)->accept();
     });
-    // A file input opens its chooser only on a user's click.
+    // A file input opens its chooser only on a user's click; the click is made once the script's
+    // answer is in, outside the engine's callback.
+    QPoint at;
     window.Page()->runJavaScript("var r = document.getElementById('f').getBoundingClientRect(); [r.left + 5, r.top + 5]",
-                                 [&window](const QVariant& at) {
-        const QVariantList xy = at.toList();
-        QWidget* target = window.WebBrowser1->focusProxy() ? window.WebBrowser1->focusProxy() : window.WebBrowser1;
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(xy.value(0).toInt(), xy.value(1).toInt()));
+                                 [&at](const QVariant& answer) {
+        const QVariantList xy = answer.toList();
+        at = QPoint(xy.value(0).toInt(), xy.value(1).toInt());
     });
+    ASSERT_TRUE(WaitFor([&] { return !at.isNull(); }));
+    QWidget* target = window.WebBrowser1->focusProxy() ? window.WebBrowser1->focusProxy() : window.WebBrowser1;
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
     ASSERT_TRUE(WaitFor([&] {
         bool chosen = false;
         window.Page()->runJavaScript("document.getElementById('f').files.length",
