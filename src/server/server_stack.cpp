@@ -68,8 +68,13 @@ QString ServerStack::databaseServerLog() const {
     return workDir() + QStringLiteral("/mysql-error.log");
 }
 
+// The settings' "ip" keeps the site on the loopback address; anything else shares it on the network.
+bool ServerStack::loopbackOnly() const {
+    return settings_.ReadConfig(QStringLiteral("ip")) == QLatin1String(LoopbackAddress);
+}
+
 QByteArray ServerStack::GuardedSiteKey() const {
-    return settings_.ReadConfig(QStringLiteral("ip")) == QLatin1String(LoopbackAddress) ? SiteKey : QByteArray();
+    return loopbackOnly() ? SiteKey : QByteArray();
 }
 
 QString ServerStack::DatabaseSocket() const {
@@ -116,10 +121,10 @@ ServerStack::Report ServerStack::StartServers() {
     if (!isNumber) {
         throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(configuredPort));
     }
-    localOnly_ = settings_.ReadConfig(QStringLiteral("ip")) == QLatin1String(LoopbackAddress);
+    const bool localOnly = loopbackOnly();
     ApacheExe = BinFolder + QStringLiteral("/apache/apache");
     for (int attempt = 1, first = wantedPort;; ++attempt) {
-        WebPort = TSysKit::FindFreePort(first, localOnly_);
+        WebPort = TSysKit::FindFreePort(first, localOnly);
         HttpdConfFile = RenderHttpdConf();
         if (WebPort < 0) {
             report.outcome = Outcome::NoFreePort;
@@ -132,7 +137,7 @@ ServerStack::Report ServerStack::StartServers() {
             break;
         }
         // Another program took the port between the probe and the server's start: the next one.
-        if (listening == Listening::Ended && attempt < PortAttempts && TSysKit::IsPortInUse(WebPort, localOnly_)) {
+        if (listening == Listening::Ended && attempt < PortAttempts && TSysKit::IsPortInUse(WebPort, localOnly)) {
             first = WebPort + 1;
             continue;
         }
@@ -343,8 +348,7 @@ QString ServerStack::RenderHttpdConf() {
             docRoot = WorkFolder + QStringLiteral("/www");
             TSysKit::SetTreeReadOnly(docRoot, false);
         }
-        const bool local = settings_.ReadConfig(QStringLiteral("ip")) == QLatin1String(LoopbackAddress);
-        const QByteArray ip = local ? QByteArray(LoopbackAddress) : QByteArray("0.0.0.0");
+        const QByteArray ip = loopbackOnly() ? QByteArray(LoopbackAddress) : QByteArray("0.0.0.0");
         QByteArray text = TSysKit::ReadFileText(BinFolder + QStringLiteral("/apache/httpd.conf"));
         text = TSysKit::ReplaceText(text, "$PHPRC$", slashForm(WorkFolder), true);
         text = TSysKit::ReplaceText(text, "$BINDIR$", slashForm(BinFolder), true);
@@ -465,13 +469,9 @@ void ServerStack::Stop() {
     });
     guarded([&] {
         if (ApacheProcessId) {
-            // Children that the web server started after the start-up count too: its session
-            // holds them, also one forked while the parent went (a stop right after the start).
-            const TSysKit::TCardinalArray later = TSysKit::ListDescendants(ApacheProcessId);
+            // Its workers, also those started after the start-up or forked while the parent went (a
+            // stop right after the start), are the members of its session.
             TSysKit::KillProcess(ApacheProcessId);
-            for (const ProcessId id : ApacheProcessIds + later) {
-                guarded([id] { TSysKit::KillProcess(id); });
-            }
             constexpr int Passes = 3;
             for (int pass = 0; pass < Passes; ++pass) {
                 for (const ProcessId id : TSysKit::ListSessionMembers(ApacheProcessId)) {

@@ -106,6 +106,7 @@ private:
     void setEnvironment();
     void setServerPaths();
     QString binFolderToUse() const;
+    bool loopbackOnly() const;
     void startDatabaseServer();
     void spawnDatabaseServer();
     QString superviseDatabase();
@@ -117,7 +118,6 @@ private:
     QString executable_;
     std::function<void()> pump_;
     AppSettings settings_;
-    bool localOnly_ = true;
     bool stopping_ = false;
     DatabaseState databaseState_ = DatabaseState::None;
     std::chrono::steady_clock::time_point databaseDeadline_;
