@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QAbstractSpinBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -52,6 +54,26 @@ template <typename Dialog> void AnswerNextDialog(std::function<void(Dialog*)> an
             poll->stop();
             poll->deleteLater();
             answer(dialog);
+        }
+    });
+    poll->start(50);
+}
+
+// Chooses the file in the next file dialog by typing its name, as a user does: selectFile() leaves
+// the name box alone while it has the focus, and the dialog then refuses to close.
+inline void ChooseInNextFileDialog(const QString& path) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            return;
+        }
+        dialog->setDirectory(QFileInfo(path).path());
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(path).fileName());
+        static_cast<QDialog*>(dialog)->accept(); // public there
+        if (!dialog->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
         }
     });
     poll->start(50);

@@ -98,11 +98,7 @@ TEST_F(GuiTest, SaveAsWritesThePage) {
     TestWindow window(stack);
     window.show();
     ASSERT_TRUE(window.load(url("/windows.php")));
-    test::AnswerNextDialog<QFileDialog>([target](QFileDialog* dialog) {
-        dialog->setDirectory(QFileInfo(target).path());
-        dialog->selectFile(QFileInfo(target).fileName());
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    test::ChooseInNextFileDialog(target);
     TSysKit::WebSaveAs(window.WebBrowser1);
     ASSERT_TRUE(WaitFor([&] { return test::ReadAll(target).contains("Content-Location: " + url("/windows.php").toUtf8()); }))
         << QDir(dir.path()).entryList().join(' ').toStdString();
@@ -116,11 +112,7 @@ TEST_F(GuiTest, DownloadsAskWhereToSaveAndShowInTheStatusBar) {
     TestWindow window(stack);
     window.show();
     ASSERT_TRUE(window.load(url("/download.php")));
-    test::AnswerNextDialog<QFileDialog>([target](QFileDialog* dialog) {
-        dialog->setDirectory(QFileInfo(target).path());
-        dialog->selectFile(QFileInfo(target).fileName());
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    test::ChooseInNextFileDialog(target);
     window.NavigateTo(url("/download.php?get=1"));
     ASSERT_TRUE(WaitFor([&target] { return test::ReadAll(target).contains("served by the web server"); }));
     EXPECT_TRUE(WaitFor([&window] { return window.StatusBar1->text(0).startsWith("Downloaded"); }));

@@ -100,10 +100,7 @@ TEST_F(GuiTest, TheGuardedSiteWorksInTheWindow) {
     EXPECT_TRUE(WaitFor([&] { return window.WebBrowser1->title() == "fetched 200"; }));
 
     ASSERT_TRUE(window.load(url("/upload.php")));
-    test::AnswerNextDialog<QFileDialog>([file](QFileDialog* dialog) {
-        dialog->selectFile(file);
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    test::ChooseInNextFileDialog(file);
     // A file input opens its chooser only on a user's click; the click is made once the script's
     // answer is in, outside the engine's callback.
     QPoint at;
