@@ -1,6 +1,7 @@
 #include "../config/directories.h"
 #include "../server/process_control.h"
 #include "../server/show_state.h"
+#include "bundled_runtime.h"
 #include "commands.h"
 #include "dispatcher.h"
 #include "startup.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     // A relaunched window and the splash outlive their starter, whose output pipes may close:
     // writing a message there must not end the program.
     ::signal(SIGPIPE, SIG_IGN);
+    UseBundledRuntime();
     if (!PlatformIsSupported()) {
         ShowStartupError(QStringLiteral("Error"), QString::fromLatin1(UnsupportedPlatformMessage));
         return 0;

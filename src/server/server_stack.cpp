@@ -10,6 +10,7 @@
 #include "ports.h"
 #include "show_state.h"
 #include "stale_instances.h"
+#include "server_tree_copy.h"
 #include "templates.h"
 
 #include <QDir>
@@ -332,7 +333,7 @@ QString ServerStack::BinDir() {
     if (onCdRom()) {
         // Files copied from a CD arrive read-only. Copy and clearing report nothing: the copy in
         // the work directory is used whatever they managed.
-        TSysKit::ShellCopy(bin, workDir());
+        CopyServerTree(bin, workDir());
         bin = workDir() + QStringLiteral("/bin");
         TSysKit::SetTreeReadOnly(bin, false);
     }
