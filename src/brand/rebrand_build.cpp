@@ -1,5 +1,7 @@
 #include "rebrand_build.h"
 
+#include "desktop_launcher.h"
+
 #include "../config/directories.h"
 #include "../config/errors.h"
 #include "../config/file_ops.h"
@@ -148,10 +150,12 @@ void BuildRebrandedCopy(const BrandValues& values, const RebrandSources& sources
              TSysKit::FileExists(values.splashfilename) ? values.splashfilename : defaultSplash);
     stepStarts(QStringLiteral("Writing the icon"));
     const QString defaultIcon = DefaultBrandIcon(sources.program, sources.workDir);
-    runPatch(sources.program, "/icon", target, TSysKit::FileExists(values.iconfile) ? values.iconfile : defaultIcon);
+    const QString icon = TSysKit::FileExists(values.iconfile) ? values.iconfile : defaultIcon;
+    runPatch(sources.program, "/icon", target, icon);
     stepStarts(QStringLiteral("Writing the settings"));
     runPatch(sources.program, "/config", target, sources.brandIni);
     writeResource(sources.program, QStringLiteral("RES_AUTORUN"), output + QStringLiteral("/autorun.inf"));
+    WriteDesktopLauncher(output, values.title, icon);
 
     stepStarts(QStringLiteral("Copying the server programs"));
     guarded([&] { TSysKit::ShellCopy(sources.appDir + QStringLiteral("/bin"), output); });

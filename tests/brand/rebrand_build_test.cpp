@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QThread>
 #include <QTemporaryDir>
@@ -88,6 +90,18 @@ TEST_F(RebrandBuild, CopyCarriesTheChosenBrandAndTheInstallation) {
     EXPECT_FALSE(QFile::exists(output + "/left-from-before"));
     EXPECT_TRUE(QFile::permissions(output + "/bin/Favorites.ini") & QFile::WriteOwner);
     EXPECT_TRUE(steps.contains("Copying the server programs"));
+
+    // The desktop's conventions: a script the desktop offers to run from the medium, and a
+    // launcher with the product's name and icon.
+    EXPECT_TRUE(QFileInfo(output + "/autorun.sh").isExecutable());
+    EXPECT_TRUE(test::ReadAll(output + "/autorun.sh").contains("exec ./runme"));
+    const QByteArray launcher = test::ReadAll(output + "/My Product.desktop");
+    EXPECT_TRUE(launcher.contains("\nName=My Product\n"));
+    EXPECT_TRUE(launcher.contains("\nIcon=./runme.png\n"));
+    EXPECT_TRUE(launcher.contains("\nExec=sh -c \"cd \\\\\"\\\\$(dirname \\\\\"\\\\$0\\\\\")\\\\\" && exec ./runme\" %k\n"))
+        << launcher.toStdString();
+    const QImage png(output + "/runme.png", "PNG");
+    EXPECT_EQ(png.width(), 256) << "the icon's largest picture";
 }
 
 TEST_F(RebrandBuild, DefaultPicturesAndNoDatabase) {
