@@ -13,6 +13,7 @@ made without its libraries fails there, which shows that the root can tell.
 import fnmatch
 import hashlib
 import os
+import pathlib
 import re
 import shutil
 import signal
@@ -296,10 +297,20 @@ class ShippableFolder(unittest.TestCase):
         settings = read_text(os.path.join(SOURCE, "resources/config.ini")).replace('title=""', "title=My Product")
         with open(os.path.join(out, "brand.ini"), "w") as f:
             f.write(settings)
-        # Patched by the bundled program itself, inside the root.
-        code, said = run_in_root([(APP, "/app", True), (out, "/out", False)],
-                                 ["/app/runme", "/config", "/out/runme", "/out/brand.ini"])
-        self.assertEqual(code, 0, said)
+        # A picture the program does not carry yet: bytes after a PNG's end are ignored.
+        picture = pathlib.Path(SOURCE, "resources/cdsplash.png").read_bytes() + b"rebranded in the root"
+        with open(os.path.join(out, "cdsplash.png"), "wb") as f:
+            f.write(picture)
+        shutil.copy2(os.path.join(SOURCE, "resources/cd.ico"), out)
+        # Patched by the bundled program itself, inside the root, as Rebrand does.
+        before = pathlib.Path(out, "runme").read_bytes()
+        for command in (["/splash", "/out/runme", "/out/cdsplash.png"], ["/icon", "/out/runme", "/out/cd.ico"],
+                        ["/config", "/out/runme", "/out/brand.ini"]):
+            code, said = run_in_root([(APP, "/app", True), (out, "/out", False)], ["/app/runme"] + command)
+            self.assertEqual(code, 0, said)
+        after = pathlib.Path(out, "runme").read_bytes()
+        self.assertNotIn(picture, before)
+        self.assertIn(picture, after)
         start_in_root([(out, "/out", False)], ["/out/runme"])
         self.assertTrue(wait_for(lambda: window_named("Welcome - My Product", processes_in_root), 120))
         self.assertIn("Stored in", request(work_dir("/out/runme"), "/guestbook.php"))
