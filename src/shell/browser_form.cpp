@@ -68,8 +68,35 @@ void TBrowserWindow::WebBrowser1NewWindow2(QWebEngineNewWindowRequest& request) 
     window->BuildFavoritesMenu(FavoritesFile);
     window->PlaceFor(request.requestedGeometry(),
                      request.destination() == QWebEngineNewWindowRequest::InNewDialog);
-    request.openIn(page);
-    window->show();
+    // A blank window arrives as about:blank, or about:blank#blocked when the engine refused the
+    // empty address it was asked for.
+    if (!wanted.isEmpty() && wanted.scheme() != QLatin1String("about")) {
+        request.openIn(page);
+        window->show();
+        return;
+    }
+    // A window that a script opened blank and wrote into ("print this receipt") crashes the
+    // engine (6.4) at its first resize while it has never navigated, and every window of ours is
+    // sized. Its document is taken in before the page meets a view, loaded again as a real page at
+    // the opener's address (so that the opener can still script it), and the window shows once
+    // that page is in.
+    auto* detached = new TWebPage(Page()->profile(), window);
+    request.openIn(detached);
+    const QUrl openerAddress = Page()->url();
+    detached->toHtml([window, detached, page, openerAddress](const QString& html) {
+        connect(detached, &QWebEnginePage::loadFinished, window, [window, detached, page](bool loaded) {
+            // Shown as it is, the window would take the program down at its first resize.
+            if (!loaded) {
+                window->deleteLater();
+                return;
+            }
+            window->AttachPage(detached);
+            page->deleteLater();
+            static_cast<TBrowserWindow*>(window)->WebBrowser1TitleChange(detached->title());
+            window->show();
+        }, Qt::SingleShotConnection);
+        detached->LoadDocument(html, openerAddress);
+    });
 }
 
 } // namespace vantrel

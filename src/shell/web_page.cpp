@@ -100,7 +100,16 @@ QString OpenInUsersBrowser(const QUrl& url) {
 
 TWebPage::TWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
 
+void TWebPage::LoadDocument(const QString& html, const QUrl& address) {
+    loadsOwnDocument_ = true;
+    setHtml(html, address);
+}
+
 bool TWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (loadsOwnDocument_ && isMainFrame && url.scheme() == QLatin1String("data")) {
+        loadsOwnDocument_ = false;
+        return true;
+    }
     if (IsTrustedAddress(url, CurrentSite())) {
         const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
         // A reload keeps what the page was; a redirect after a post (the usual answer) is a plain

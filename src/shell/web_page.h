@@ -38,6 +38,9 @@ public:
     void ForwardScriptCloses();
     // The page shown is the answer to a posted form: reloading it would post the form again.
     bool ShowsPostedForm() const { return showsPostedForm_; }
+    // Shows the document as a page at the address (the engine's setHtml). The program gives it, so
+    // it passes the site policy, which refuses data addresses.
+    void LoadDocument(const QString& html, const QUrl& address);
 
 signals:
     // For the status bar: the address went to the user's browser.
@@ -57,6 +60,7 @@ private:
     bool silent_ = ScriptErrorsSilent;
     bool forwardCloses_ = false;
     bool showsPostedForm_ = false;
+    bool loadsOwnDocument_ = false;
 };
 
 // Download progress, for the status bars of the browser windows.

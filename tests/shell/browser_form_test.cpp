@@ -86,6 +86,41 @@ TEST_F(BrowserFormTest, SizeWithoutAPlaceIsCentred) {
     EXPECT_EQ(window->pos(), QPoint((screen.width() - window->width()) / 2, (screen.height() - window->height()) / 2));
 }
 
+// A page that writes into a blank window it opened ("print this receipt"): the program keeps
+// running (the engine crashed here when the window was sized), the text shows in a secondary
+// window of the asked size, and the opener can still script it.
+TEST_F(BrowserFormTest, BlankWindowWrittenByItsOpenerShowsTheText) {
+    for (const char* features : {"", "width=300,height=200"}) {
+        const auto before = secondaryWindows();
+        opener.Page()->runJavaScript(QStringLiteral("var w = window.open('', '', '%1');"
+                                                    " w.document.write('<title>Receipt</title><p id=r>Paid 12.50</p>');"
+                                                    " w.document.close();")
+                                         .arg(features));
+        TfrmBrowser* window = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            for (TfrmBrowser* candidate : secondaryWindows()) {
+                window = before.contains(candidate) ? window : candidate;
+            }
+            return window != nullptr;
+        })) << features;
+        ASSERT_TRUE(WaitFor([window] { return window->windowTitle().startsWith("Receipt - "); })) << features;
+        if (*features) {
+            EXPECT_EQ(window->WebBrowser1->size(), QSize(300, 200));
+        }
+        window->resize(window->width() + 40, window->height() + 30);
+        opener.Page()->runJavaScript("document.title = 'read ' + w.document.getElementById('r').textContent;"
+                                     " w.document.getElementById('r').textContent = 'Changed by the opener';");
+        EXPECT_TRUE(WaitFor([this] { return opener.WebBrowser1->title() == "read Paid 12.50"; })) << features;
+        EXPECT_TRUE(WaitFor([window] {
+            bool changed = false;
+            window->WebBrowser1->page()->toPlainText([&changed](const QString& text) { changed = text.contains("Changed by the opener"); });
+            QTest::qWait(100);
+            return changed;
+        })) << features;
+        window->close();
+    }
+}
+
 TEST_F(BrowserFormTest, PlainNewWindowIsCentredWithBothBars) {
     TfrmBrowser* window = openFrom(opener.WebBrowser1, "window.open('/index.php')");
     ASSERT_NE(window, nullptr);
