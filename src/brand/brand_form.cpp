@@ -3,6 +3,7 @@
 #include "../config/directories.h"
 #include "../config/file_ops.h"
 #include "../shell/spin_edit.h"
+#include "../splash/dialog_fit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -113,6 +114,7 @@ TfrmBrand::TfrmBrand(QWidget* parent) : QDialog(parent) {
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(362, 312, 74, 23);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    FitDialogToItsFont(this);
 }
 
 QLabel* TfrmBrand::label(const char* name, const QString& text, int left, int top) {

@@ -1,5 +1,7 @@
 #include "about_form.h"
 
+#include "dialog_fit.h"
+
 #include "maker.h"
 
 #include <QDesktopServices>
@@ -102,13 +104,21 @@ void TfrmVantrelAbout::showEvent(QShowEvent* event) {
         programIcon_.isNull() ? style()->standardIcon(QStyle::SP_DesktopIcon) : programIcon_;
     imgIcon->setPixmap(icon.pixmap(32, 32));
     lblTitle->setText(Title);
-    centre(lblTitle, 27);
-    imgIcon->move(lblTitle->x() - imgIcon->width() - 10, imgIcon->y());
     lblVersion->setText(QStringLiteral("Version ") + Version);
-    centre(lblVersion, 56);
     lblCopyright->setText(QStringLiteral("Copyright \u00A9 %1 %2. All rights reserved.").arg(Year, Maker::SiteName));
-    centre(lblCopyright, 73);
+    centreTexts();
+    FitDialogToItsFont(this);
+    centreTexts();
     QDialog::showEvent(event);
+}
+
+void TfrmVantrelAbout::centreTexts() {
+    // The rows' places follow the dialog's scale.
+    const double scale = height() / 194.0;
+    centre(lblTitle, int(27 * scale));
+    imgIcon->move(lblTitle->x() - imgIcon->width() - 10, imgIcon->y());
+    centre(lblVersion, int(56 * scale));
+    centre(lblCopyright, int(73 * scale));
 }
 
 } // namespace vantrel

@@ -41,6 +41,7 @@ private:
     QLabel* label(const QString& name, const QString& text, QPoint at);
     QLabel* link(const QString& name, const QString& text, QPoint at, const QString& target);
     void centre(QLabel* label, int top);
+    void centreTexts();
 
     QIcon programIcon_;
 };

@@ -1,3 +1,4 @@
+#include "texts_show_whole.h"
 #include "brand/brand_form.h"
 #include "config/directories.h"
 #include "../shell/gui_fixture.h"
@@ -38,7 +39,9 @@ TEST(BrandDialog, ShowsTheStoredValues) {
     dialog.Values.iconfile = "/no/such/icon.ico";
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Rebrand");
-    EXPECT_EQ(dialog.size(), QSize(445, 344));
+    // The places are the Part's, scaled as far as the font needs.
+    EXPECT_GE(dialog.width(), 445);
+    EXPECT_NEAR(dialog.width() * 344.0 / 445.0, dialog.height(), 2.0);
     EXPECT_EQ(dialog.edtTitle->text(), "Old Title");
     EXPECT_EQ(dialog.edtIcon->text(), "") << "a missing file shows as an empty box";
     EXPECT_FALSE(dialog.chkToolbar->isChecked());
@@ -48,11 +51,20 @@ TEST(BrandDialog, ShowsTheStoredValues) {
     EXPECT_EQ(dialog.cboIP->currentIndex(), 1);
     EXPECT_EQ(dialog.SpinEdit1->value(), 8080);
     EXPECT_FALSE(dialog.CheckBox1->isEnabled());
-    EXPECT_EQ(dialog.btnOK->geometry(), QRect(282, 312, 74, 23));
+    test::ExpectPlacedAt(dialog.btnOK, QRect(282, 312, 74, 23), dialog.width() / 445.0);
     dialog.Values.ip = "0.0.0.0";
     dialog.hide();
     dialog.show();
     EXPECT_EQ(dialog.cboIP->currentIndex(), 1);
+}
+
+// Every text shows whole with the desktop's font, at scale 1 and (run again with a font DPI of
+// 144) 1.5.
+TEST(BrandDialog, TextsShowWhole) {
+    TfrmBrand dialog;
+    dialog.Values = stored();
+    dialog.show();
+    test::ExpectTextsShowWhole(&dialog);
 }
 
 TEST(BrandDialog, GoTakesTheValuesBackAfterTheConfirmation) {

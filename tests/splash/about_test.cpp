@@ -1,3 +1,4 @@
+#include "texts_show_whole.h"
 #include "splash/about_form.h"
 
 #include <QApplication>
@@ -24,20 +25,34 @@ TEST(AboutBox, IconStandsTenPixelsBeforeTheCentredTitle) {
         about.Version = "8.99";
         about.Year = "2011";
         about.show();
-        EXPECT_EQ(about.size(), QSize(295, 194));
+        // The places are the Part's, scaled as far as the font needs.
+        const double scale = about.width() / 295.0;
+        EXPECT_NEAR(about.height(), 194 * scale, 1.5);
         EXPECT_EQ(about.windowTitle(), "About");
         EXPECT_EQ(about.lblTitle->text(), title);
-        EXPECT_EQ(about.lblTitle->x(), (295 - about.lblTitle->width()) / 2);
-        EXPECT_EQ(about.lblTitle->y(), 27);
-        EXPECT_EQ(about.imgIcon->geometry(), QRect(about.lblTitle->x() - 32 - 10, 19, 32, 32)) << title.toStdString();
-        EXPECT_EQ(shown(about.imgIcon), red.toImage());
+        EXPECT_EQ(about.lblTitle->x(), (about.width() - about.lblTitle->width()) / 2);
+        EXPECT_EQ(about.lblTitle->y(), int(27 * scale));
+        EXPECT_EQ(about.imgIcon->x(), about.lblTitle->x() - about.imgIcon->width() - 10) << title.toStdString();
+        EXPECT_EQ(shown(about.imgIcon).scaled(32, 32), red.toImage());
         EXPECT_EQ(about.lblVersion->text(), "Version 8.99");
-        EXPECT_EQ(about.lblVersion->x(), (295 - about.lblVersion->width()) / 2);
+        EXPECT_EQ(about.lblVersion->x(), (about.width() - about.lblVersion->width()) / 2);
         EXPECT_TRUE(about.lblCopyright->text().contains("2011"));
-        EXPECT_EQ(about.lblEmailAddr->pos(), QPoint(114, 105));
-        EXPECT_EQ(about.lblWebsiteAddr->pos(), QPoint(114, 122));
-        EXPECT_EQ(about.btnOK->geometry(), QRect(110, 163, 74, 23));
+        EXPECT_NEAR(about.lblEmailAddr->x(), 114 * scale, 1.5);
+        EXPECT_NEAR(about.lblWebsiteAddr->y(), 122 * scale, 1.5);
+        test::ExpectPlacedAt(about.btnOK, QRect(110, 163, 74, 23), scale);
         EXPECT_TRUE(about.btnOK->isDefault());
+    }
+}
+
+// Every text shows whole with the desktop's font, at scale 1 and (run again with a font DPI of
+// 144) 1.5; a long title as well.
+TEST(AboutBox, TextsShowWhole) {
+    for (const QString& title : {QStringLiteral("Vantrel"), QStringLiteral("A much longer product title here")}) {
+        TfrmVantrelAbout about(nullptr, QIcon());
+        about.Title = title;
+        about.Version = "8.99";
+        about.show();
+        test::ExpectTextsShowWhole(&about);
     }
 }
 
