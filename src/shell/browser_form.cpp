@@ -4,6 +4,7 @@
 #include "site_policy.h"
 #include "status_bar.h"
 #include "web_page.h"
+#include "window_placement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,9 +28,7 @@ TfrmBrowser::TfrmBrowser() {
 
 void TfrmBrowser::PlaceFor(const QRect& requested, bool popup) {
     if (requested.width() <= 0 || requested.height() <= 0) {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        resize(800, 600);
-        move((screen.width() - 800) / 2, (screen.height() - 600) / 2);
+        PlaceCentredWhole(this, {800, 600});
         return;
     }
     CoolBar1->setVisible(!popup);

@@ -3,12 +3,12 @@
 #include "busy_cursor.h"
 
 #include "web_page.h"
+#include "window_placement.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
@@ -104,9 +104,7 @@ void WebViewSource(QWebEngineView* view) {
     auto* source = new QWebEngineView(view->page()->profile());
     source->setAttribute(Qt::WA_DeleteOnClose);
     source->setWindowTitle(QStringLiteral("Source of %1").arg(view->url().toString()));
-    source->resize(800, 600);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    source->move((screen.width() - 800) / 2, (screen.height() - 600) / 2);
+    vantrel::PlaceCentredWhole(source, {800, 600});
     source->load(QUrl(QStringLiteral("view-source:") + view->url().toString()));
     source->show();
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QToolButton>
 
@@ -119,6 +120,47 @@ TEST_F(BrowserFormTest, BlankWindowWrittenByItsOpenerShowsTheText) {
         })) << features;
         window->close();
     }
+}
+
+// Under a window manager the frame counts: the plain new window's 800 x 600 is the whole window,
+// centred; a popup that asked for a size only is centred too.
+class UnderAWindowManager : public BrowserFormTest {
+protected:
+    void SetUp() override {
+        windowManager.start("openbox", {"--sm-disable"});
+        ASSERT_TRUE(windowManager.waitForStarted());
+        ASSERT_TRUE(WaitFor([] {
+            QProcess xprop;
+            xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            xprop.waitForFinished();
+            return xprop.readAll().contains("window id");
+        }));
+        BrowserFormTest::SetUp();
+    }
+    void TearDown() override {
+        BrowserFormTest::TearDown();
+        windowManager.terminate();
+        windowManager.waitForFinished();
+    }
+    QProcess windowManager;
+};
+
+TEST_F(UnderAWindowManager, WindowsAreCentredWithTheirFrame) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    TfrmBrowser* plain = openFrom(opener.WebBrowser1, "window.open('/index.php')");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(WaitFor([plain] { return plain->frameGeometry().size() == QSize(800, 600); }))
+        << plain->frameGeometry().width() << " x " << plain->frameGeometry().height();
+    EXPECT_GT(plain->height(), 0);
+    EXPECT_LT(plain->height(), 600) << "the frame takes its part";
+    EXPECT_EQ(plain->frameGeometry().topLeft(), QPoint((screen.width() - 800) / 2, (screen.height() - 600) / 2));
+
+    TfrmBrowser* sized = openFrom(opener.WebBrowser1, "window.open('/popup.php', 'p3', 'width=400,height=300')");
+    ASSERT_NE(sized, nullptr);
+    EXPECT_EQ(sized->WebBrowser1->size(), QSize(400, 300));
+    const QPoint centre = sized->frameGeometry().center();
+    EXPECT_NEAR(centre.x(), screen.center().x(), 40);
+    EXPECT_NEAR(centre.y(), screen.center().y(), 40);
 }
 
 TEST_F(BrowserFormTest, PlainNewWindowIsCentredWithBothBars) {
