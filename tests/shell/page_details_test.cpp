@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPrintPreviewDialog>
+#include <QProcess>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -146,7 +147,13 @@ TEST_F(GuiTest, InternetOptionsDefaultsToClose) {
     TestWindow window(stack);
     window.show();
     QString defaultButton;
-    test::AnswerNextDialog<QDialog>([&defaultButton](QDialog* dialog) {
+    QString caption;
+    test::AnswerNextDialog<QDialog>([&defaultButton, &caption](QDialog* dialog) {
+        // The caption on screen is the dialog's own, with nothing appended.
+        QProcess xdotool;
+        xdotool.start("xdotool", {"getwindowname", QString::number(dialog->winId())});
+        xdotool.waitForFinished();
+        caption = QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
         for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
             if (button->isDefault()) {
                 defaultButton = button->text();
@@ -156,6 +163,7 @@ TEST_F(GuiTest, InternetOptionsDefaultsToClose) {
     });
     TSysKit::WebInternetOptions(window.WebBrowser1);
     EXPECT_EQ(defaultButton, QDialogButtonBox(QDialogButtonBox::Close).button(QDialogButtonBox::Close)->text());
+    EXPECT_EQ(caption, "Internet Options");
 }
 
 // Saving proposes the user's own folders, or the home folder where they are missing; never the
