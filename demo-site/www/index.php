@@ -2,7 +2,7 @@
 require __DIR__ . '/layout.php';
 page_start('Welcome');
 $variables = ['PHPRC', 'OS_LANGUAGE', 'SERVER_FILENAME', 'SERVER_FILEVERSION', 'SERVER_APPNAME',
-              'PHP_EXE', 'OPENSSL_CONF', 'SSLEAY_CONF'];
+              'SERVER_MYSQLPORT', 'SERVER_MYSQLSOCKET', 'SERVER_DATADIR', 'PHP_EXE', 'OPENSSL_CONF', 'SSLEAY_CONF'];
 ?>
 <div class="card">
   <p>This site runs on a web server with PHP <strong id="php-version"><?= htmlspecialchars(PHP_VERSION) ?></strong>

@@ -114,6 +114,7 @@ ServerStack::Report ServerStack::StartServers() {
     BinFolder = BinDir();
     setServerPaths();
     startDatabaseServer();
+    setDatabaseEnvironment();
 
     RenderPhpIni();
     const QString configuredPort = settings_.ReadConfig(QStringLiteral("port"));
@@ -204,6 +205,18 @@ void ServerStack::setEnvironment() {
     TSysKit::SetEnvironmentVariable("SERVER_FILENAME", executable_);
     TSysKit::SetEnvironmentVariable("SERVER_FILEVERSION", QString::fromLatin1(FileVersion));
     TSysKit::SetEnvironmentVariable("SERVER_APPNAME", QString::fromLatin1(ProductName));
+    // A folder of the user's own where the site keeps what it writes (also on a CD).
+    const QString siteData = WorkFolder + QStringLiteral("/sitedata");
+    QDir().mkpath(siteData);
+    TSysKit::SetEnvironmentVariable("SERVER_DATADIR", siteData);
+}
+
+// How PHP reaches the database server: its socket (the root account answers only there) and its
+// port at the start. Empty without a database server.
+void ServerStack::setDatabaseEnvironment() {
+    const bool database = MySqlPort > 0;
+    TSysKit::SetEnvironmentVariable("SERVER_MYSQLPORT", database ? QString::number(MySqlPort) : QString());
+    TSysKit::SetEnvironmentVariable("SERVER_MYSQLSOCKET", database ? WorkFolder + QStringLiteral("/mysql.sock") : QString());
 }
 
 void ServerStack::setServerPaths() {

@@ -104,6 +104,7 @@ private:
     QString webServerLog() const;
     QString databaseServerLog() const;
     void setEnvironment();
+    void setDatabaseEnvironment();
     void setServerPaths();
     QString binFolderToUse() const;
     bool loopbackOnly() const;

@@ -101,6 +101,15 @@ TEST(ServerStack, ServesThePhpSiteWithItsEnvironmentAndGuestBook) {
     EXPECT_EQ(elementText(home, "env-SERVER_APPNAME"), "Vantrel");
     EXPECT_EQ(elementText(home, "env-SERVER_FILEVERSION"), "8.99");
     EXPECT_EQ(elementText(home, "env-PHP_EXE"), QFile::encodeName(app.dir() + "/bin/apache/php"));
+    // What an application's configuration needs to reach its database and to write its files.
+    EXPECT_EQ(elementText(home, "env-SERVER_MYSQLPORT"), QByteArray::number(stack.MySqlPort));
+    EXPECT_EQ(elementText(home, "env-SERVER_MYSQLSOCKET"), work + "/mysql.sock");
+    EXPECT_EQ(elementText(home, "env-SERVER_DATADIR"), work + "/sitedata");
+    EXPECT_TRUE(QFileInfo(stack.WorkFolder + "/sitedata").isDir());
+    test::WriteAll(app.dir() + "/www/socket.php",
+                   "<?php $db = new PDO('mysql:unix_socket=' . getenv('SERVER_MYSQLSOCKET') . ';dbname=vantrel', 'root');"
+                   " echo $db->query('SELECT COUNT(*) FROM guestbook')->fetchColumn() >= 0 ? 'reached' : 'no';");
+    EXPECT_EQ(HttpRequest(stack.WebPort, "/socket.php", {}, stack.SiteKey).body, "reached");
     EXPECT_NE(elementText(home, "env-OS_LANGUAGE"), "");
     EXPECT_EQ(elementText(home, "env-OPENSSL_CONF"), elementText(home, "env-SSLEAY_CONF"));
     EXPECT_EQ(elementText(home, "mysql-port"), QByteArray::number(stack.MySqlPort));
