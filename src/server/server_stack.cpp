@@ -28,6 +28,8 @@ constexpr int ServePollStepMs = 10;
 constexpr auto DatabaseStopLimit = 10s;
 // A database server still starting up does not heed SIGTERM; its files are as safe with a kill.
 constexpr auto StartingDatabaseStopLimit = 1s;
+// The web server's stop ends its workers at once; it takes a few milliseconds.
+constexpr auto WebServerStopLimit = 2s;
 constexpr char ProductName[] = "Vantrel";
 constexpr char FileVersion[] = "8.99";
 constexpr char LoopbackAddress[] = "127.0.0.1";
@@ -483,9 +485,11 @@ void ServerStack::Stop() {
     });
     guarded([&] {
         if (ApacheProcessId) {
-            // Its workers, also those started after the start-up or forked while the parent went (a
-            // stop right after the start), are the members of its session.
-            TSysKit::KillProcess(ApacheProcessId);
+            // Asked to stop first, so that it ends its workers and removes its pid file (a killed
+            // server leaves it, and the next start logs an unclean shutdown). Workers left over,
+            // also those forked while the parent went (a stop right after the start), are the
+            // members of its session.
+            TSysKit::StopProcess(ApacheProcessId, WebServerStopLimit);
             constexpr int Passes = 3;
             for (int pass = 0; pass < Passes; ++pass) {
                 for (const ProcessId id : TSysKit::ListSessionMembers(ApacheProcessId)) {

@@ -379,6 +379,20 @@ TEST(ServerStack, ServersThatEndAreStartedAgainOnTheirPorts) {
     EXPECT_EQ(elementText(HttpRequest(webPort, "/guestbook.php", {}, stack.SiteKey).body, "engine"), "MariaDB");
 }
 
+// The web server is asked to stop: it ends cleanly and removes its pid file, instead of being
+// killed and leaving it.
+TEST(ServerStack, WebServerEndsCleanly) {
+    AppFolder app;
+    ServerStack stack(app.runme());
+    const ServerStack::Report report = stack.Start();
+    ASSERT_TRUE(isServing(report)) << report.message.toStdString();
+    stack.Stop();
+    const QByteArray log = test::ReadAll(stack.WorkFolder + "/apache-error.log");
+    EXPECT_TRUE(log.contains("caught SIGTERM, shutting down")) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(stack.WorkFolder + "/httpd.pid"));
+    EXPECT_EQ(test::CountProcessesBelow(stack.WorkFolder), 0);
+}
+
 // A stop while the database server is still starting up does not wait for it the full limit.
 TEST(ServerStack, StopDuringTheStartEndsEverythingSoon) {
     AppFolder app;
