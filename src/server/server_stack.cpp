@@ -6,6 +6,7 @@
 #include "../config/file_ops.h"
 #include "../config/ini_file.h"
 #include "instance_lock.h"
+#include "medium_copy.h"
 #include "site_key.h"
 #include "ports.h"
 #include "show_state.h"
@@ -360,9 +361,9 @@ QString ServerStack::RenderHttpdConf() {
     try {
         QString docRoot = appPath() + QStringLiteral("www");
         if (onCdRom() && IsFlagOn(settings_.ReadConfig(QStringLiteral("copyfilestoharddisk")))) {
-            TSysKit::ShellCopy(docRoot, WorkFolder);
+            // The site's uploads of earlier runs stay.
+            CopyFromMedium(docRoot, WorkFolder, MediumCopy::Merge);
             docRoot = WorkFolder + QStringLiteral("/www");
-            TSysKit::SetTreeReadOnly(docRoot, false);
         }
         const QByteArray ip = loopbackOnly() ? QByteArray(LoopbackAddress) : QByteArray("0.0.0.0");
         QByteArray text = TSysKit::ReadFileText(BinFolder + QStringLiteral("/apache/httpd.conf"));
@@ -429,10 +430,9 @@ QString ServerStack::WriteMyIni() {
         TSysKit::IniWrite(output, section, QStringLiteral("character-sets-dir"),
                           quoted(BinFolder + QStringLiteral("/mysql/share/charsets")));
         if (onCdRom()) {
-            TSysKit::ShellCopy(appPath() + QStringLiteral("data"), work);
-            const QString copied = work + QStringLiteral("/data");
-            TSysKit::SetTreeReadOnly(copied, false);
-            TSysKit::IniWrite(output, section, QStringLiteral("datadir"), quoted(copied));
+            // What the user wrote in earlier runs stays, unless the medium carries new data.
+            CopyFromMedium(appPath() + QStringLiteral("data"), work, MediumCopy::Replace);
+            TSysKit::IniWrite(output, section, QStringLiteral("datadir"), quoted(work + QStringLiteral("/data")));
         }
     } catch (...) {
         // The server reads what could be written.

@@ -614,6 +614,36 @@ TEST(ServerStack, ReadOnlyMediumRunsFromTheWorkDirectory) {
     EXPECT_EQ(test::CountProcessesBelow(work), 0);
 }
 
+// On a read-only medium the user's edits stay from one run to the next: the database rows and the
+// site's uploads in the work directory's copies. A medium whose data changed (a newer product) is
+// copied again; the uploads stay then too.
+TEST(ServerStack, ReadOnlyMediumKeepsTheUsersEditsUntilItsDataChange) {
+    AppFolder app;
+    auto run = [&app](const QByteArray& message) {
+        return onReadOnlyMedium(app, [&] {
+            ServerStack stack(app.runme());
+            const ServerStack::Report report = stack.Start();
+            if (!isServing(report)) {
+                return "not serving: " + report.message.toUtf8();
+            }
+            if (!message.isEmpty()) {
+                HttpRequest(stack.WebPort, "/guestbook.php", "name=Reader&message=" + message, stack.SiteKey);
+                test::WriteAll(stack.WorkFolder + "/www/uploaded.txt", "written by the site");
+            }
+            const QByteArray book = HttpRequest(stack.WebPort, "/guestbook.php", {}, stack.SiteKey).body;
+            QByteArray said = "row=" + QByteArray(book.contains("Written+on+the+CD") || book.contains("Written on the CD") ? "1" : "0");
+            said += " upload=" + QByteArray(QFile::exists(stack.WorkFolder + "/www/uploaded.txt") ? "1" : "0");
+            stack.Stop();
+            return said;
+        });
+    };
+    EXPECT_EQ(run("Written+on+the+CD"), "row=1 upload=1");
+    EXPECT_EQ(run({}), "row=1 upload=1") << "a second start keeps them";
+    // A newer product on the medium: its database files are taken, the uploads stay.
+    test::WriteAll(app.dir() + "/data/newer-product.txt", "new");
+    EXPECT_EQ(run({}), "row=0 upload=1");
+}
+
 // A web server left running from the work directory's copy of an earlier CD start is ended
 // before the new copy replaces its program (a replaced program is no longer found by its path).
 TEST(ServerStack, StaleServersOfACdStartAreEndedBeforeTheCopy) {
