@@ -1,5 +1,6 @@
 #include "site_key.h"
 
+#include <QByteArrayList>
 #include <QRandomGenerator>
 
 #include <array>
@@ -16,12 +17,19 @@ QByteArray SiteGuardBlock(const QByteArray& key, int port) {
     if (key.isEmpty()) {
         return {};
     }
-    const QByteArray hostPort = QByteArray::number(port);
+    // The site's own names; on port 80 browsers leave the port out of the Host header.
+    QByteArrayList hosts;
+    for (const char* name : {"127.0.0.1", "localhost"}) {
+        hosts.append("'" + QByteArray(name) + ":" + QByteArray::number(port) + "'");
+        if (port == 80) {
+            hosts.append("'" + QByteArray(name) + "'");
+        }
+    }
     // Static files are guarded like PHP: the section applies to every request. The key is taken
     // off the request before the site sees it.
     return "<If \"!(req('" + QByteArray(SiteKeyHeader) + "') == '" + key + "' || %{HTTP_COOKIE} =~ /(^|;\\s*)" +
-           SiteKeyCookie + "=" + key + "(;|$)/) || !(%{HTTP_HOST} in {'127.0.0.1:" + hostPort + "', 'localhost:" +
-           hostPort + "'})\">\n    Require all denied\n</If>\nRequestHeader unset " + SiteKeyHeader +
+           SiteKeyCookie + "=" + key + "(;|$)/) || !(%{HTTP_HOST} in {" + hosts.join(", ") +
+           "})\">\n    Require all denied\n</If>\nRequestHeader unset " + SiteKeyHeader +
            "\nRequestHeader edit* Cookie \"(^|;\\s*)" + SiteKeyCookie + "=[0-9a-f]+\" \"\"\n";
 }
 

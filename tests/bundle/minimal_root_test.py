@@ -287,30 +287,27 @@ class ShippableFolder(unittest.TestCase):
         self.assertTrue(wait_for(lambda: not processes_in_root(), 60))
 
     def test_a_rebranded_copy_starts_as_its_own_product(self):
-        out = os.path.join(BUILD, "bundle-rebrand")
-        shutil.rmtree(out, ignore_errors=True)
-        os.makedirs(out)
-        # What Rebrand takes (runme, bin, data), with the site put in its www by the author.
-        shutil.copy2(os.path.join(APP, "runme"), out)
-        for folder in ("bin", "data", "www"):
-            shutil.copytree(os.path.join(APP, folder), os.path.join(out, folder), symlinks=True)
-        settings = read_text(os.path.join(SOURCE, "resources/config.ini")).replace('title=""', "title=My Product")
-        with open(os.path.join(out, "brand.ini"), "w") as f:
-            f.write(settings)
-        # A picture the program does not carry yet: bytes after a PNG's end are ignored.
+        # Built from the bundled folder as the program's Rebrand command builds it.
+        home = os.path.join(BUILD, "bundle-rebrand-home")
+        shutil.rmtree(home, ignore_errors=True)
+        os.makedirs(home)
+        built = subprocess.run([os.path.join(BUILD, "tests/bundle/vantrel-rebrand-folder"), APP, "My Product"],
+                               capture_output=True, text=True, env=dict(os.environ, HOME=home))
+        self.assertEqual(built.returncode, 0, built.stderr)
+        out = built.stdout.strip()
+        self.assertTrue(os.path.isfile(os.path.join(out, "bin/lib/libQt6WebEngineCore.so.6")))
+        # The author puts the site into its www.
+        shutil.rmtree(os.path.join(out, "www"))
+        shutil.copytree(os.path.join(APP, "www"), os.path.join(out, "www"))
+        # The bundled program patches a copy inside the root as well.
         picture = pathlib.Path(SOURCE, "resources/cdsplash.png").read_bytes() + b"rebranded in the root"
-        with open(os.path.join(out, "cdsplash.png"), "wb") as f:
+        with open(os.path.join(out, "picture.png"), "wb") as f:
             f.write(picture)
-        shutil.copy2(os.path.join(SOURCE, "resources/cd.ico"), out)
-        # Patched by the bundled program itself, inside the root, as Rebrand does.
-        before = pathlib.Path(out, "runme").read_bytes()
-        for command in (["/splash", "/out/runme", "/out/cdsplash.png"], ["/icon", "/out/runme", "/out/cd.ico"],
-                        ["/config", "/out/runme", "/out/brand.ini"]):
-            code, said = run_in_root([(APP, "/app", True), (out, "/out", False)], ["/app/runme"] + command)
-            self.assertEqual(code, 0, said)
-        after = pathlib.Path(out, "runme").read_bytes()
-        self.assertNotIn(picture, before)
-        self.assertIn(picture, after)
+        code, said = run_in_root([(APP, "/app", True), (out, "/out", False)],
+                                 ["/app/runme", "/splash", "/out/runme", "/out/picture.png"])
+        self.assertEqual(code, 0, said)
+        self.assertIn(picture, pathlib.Path(out, "runme").read_bytes())
+
         start_in_root([(out, "/out", False)], ["/out/runme"])
         self.assertTrue(wait_for(lambda: window_named("Welcome - My Product", processes_in_root), 120))
         self.assertIn("Stored in", request(work_dir("/out/runme"), "/guestbook.php"))

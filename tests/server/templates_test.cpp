@@ -4,6 +4,7 @@
 #include "listening_socket.h"
 #include "server/ports.h"
 #include "server/server_stack.h"
+#include "server/site_key.h"
 #include "server/templates.h"
 #include "test_paths.h"
 
@@ -165,3 +166,15 @@ TEST(Ports, PrivilegedPortsAreSkippedForANormalUser) {
 }
 
 } // namespace
+
+// The site's guard names the hosts a browser sends: on port 80 the Host header carries no port
+// (a rebranded copy's default port).
+TEST(SiteGuard, NamesTheHostsABrowserSends) {
+    const QByteArray on80 = SiteGuardBlock("abc", 80);
+    for (const char* host : {"'127.0.0.1:80'", "'localhost:80'", "'127.0.0.1'", "'localhost'"}) {
+        EXPECT_TRUE(on80.contains(host)) << host;
+    }
+    const QByteArray on8080 = SiteGuardBlock("abc", 8080);
+    EXPECT_TRUE(on8080.contains("{'127.0.0.1:8080', 'localhost:8080'}")) << on8080.toStdString();
+    EXPECT_TRUE(SiteGuardBlock({}, 8080).isEmpty()) << "no key, no guard (a site shared on the network)";
+}
