@@ -267,6 +267,8 @@ void TBrowserWindow::AttachPage(TWebPage* page) {
     connect(page, &QWebEnginePage::newWindowRequested, this, &TBrowserWindow::WebBrowser1NewWindow2);
     connect(page, &TWebPage::openedElsewhere, this, [this](const QString& text) { StatusBar1->setText(0, text); });
     connect(page, &QWebEnginePage::findTextFinished, FindBar, &TFindBar::ShowResult);
+    // A page's window.print(), as the page menu's Print (a popup without bars has no menu).
+    connect(page, &QWebEnginePage::printRequested, this, [this] { TSysKit::WebPrint(WebBrowser1); });
 }
 
 TWebPage* TBrowserWindow::Page() const {

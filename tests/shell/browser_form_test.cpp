@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QScreen>
 #include <QToolButton>
@@ -161,6 +162,29 @@ TEST_F(UnderAWindowManager, WindowsAreCentredWithTheirFrame) {
     const QPoint centre = sized->frameGeometry().center();
     EXPECT_NEAR(centre.x(), screen.center().x(), 40);
     EXPECT_NEAR(centre.y(), screen.center().y(), 40);
+}
+
+// A page's window.print() opens the print dialog: in the main window, and in a receipt written into
+// a blank popup, which has no menu to print from.
+TEST_F(BrowserFormTest, APagesPrintOpensThePrintDialog) {
+    int dialogs = 0;
+    auto answer = [&dialogs] {
+        test::AnswerNextDialog<QPrintDialog>([&dialogs](QPrintDialog* dialog) {
+            ++dialogs;
+            dialog->reject();
+        });
+    };
+    answer();
+    opener.Page()->runJavaScript("window.print()");
+    ASSERT_TRUE(WaitFor([&dialogs] { return dialogs == 1; }));
+
+    answer();
+    opener.Page()->runJavaScript("var w = window.open('', '', 'width=300,height=200');"
+                                 " w.document.write('<title>Receipt</title><p>Paid</p><script>window.print()</script>');"
+                                 " w.document.close();");
+    EXPECT_TRUE(WaitFor([&dialogs] { return dialogs == 2; }));
+    QTest::qWait(500);
+    EXPECT_EQ(dialogs, 2) << "one dialog for one print";
 }
 
 TEST_F(BrowserFormTest, PlainNewWindowIsCentredWithBothBars) {
