@@ -61,15 +61,15 @@ void TBrowserWindow::WebBrowser1NewWindow2(QWebEngineNewWindowRequest& request) 
         return;
     }
     auto* window = new TfrmBrowser;
-    auto* page = new TWebPage(Page()->profile(), window->WebBrowser1);
-    window->AttachPage(page);
     window->HomeUrl = HomeUrl;
     window->BuildFavoritesMenu(FavoritesFile);
     window->PlaceFor(request.requestedGeometry(),
                      request.destination() == QWebEngineNewWindowRequest::InNewDialog);
     // A blank window arrives as about:blank, or about:blank#blocked when the engine refused the
     // empty address it was asked for.
+    auto* page = new TWebPage(Page()->profile(), window->WebBrowser1);
     if (!wanted.isEmpty() && wanted.scheme() != QLatin1String("about")) {
+        window->AttachPage(page);
         request.openIn(page);
         window->show();
         return;
@@ -79,22 +79,20 @@ void TBrowserWindow::WebBrowser1NewWindow2(QWebEngineNewWindowRequest& request) 
     // sized. Its document is taken in before the page meets a view, loaded again as a real page at
     // the opener's address (so that the opener can still script it), and the window shows once
     // that page is in.
-    auto* detached = new TWebPage(Page()->profile(), window);
-    request.openIn(detached);
+    request.openIn(page);
     const QUrl openerAddress = Page()->url();
-    detached->toHtml([window, detached, page, openerAddress](const QString& html) {
-        connect(detached, &QWebEnginePage::loadFinished, window, [window, detached, page](bool loaded) {
+    page->toHtml([window, page, openerAddress](const QString& html) {
+        connect(page, &QWebEnginePage::loadFinished, window, [window, page](bool loaded) {
             // Shown as it is, the window would take the program down at its first resize.
             if (!loaded) {
                 window->deleteLater();
                 return;
             }
-            window->AttachPage(detached);
-            page->deleteLater();
-            static_cast<TBrowserWindow*>(window)->WebBrowser1TitleChange(detached->title());
+            window->AttachPage(page);
+            static_cast<TBrowserWindow*>(window)->WebBrowser1TitleChange(page->title());
             window->show();
         }, Qt::SingleShotConnection);
-        detached->LoadDocument(html, openerAddress);
+        page->LoadDocument(html, openerAddress);
     });
 }
 
