@@ -13,28 +13,30 @@ namespace vantrel {
 
 int RunWindowMode(int& argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    // Both on the heap: the shutdown deletes them to end the web engine cleanly (see
+    // EndWindowsAndEngine), and the process ends there.
+    auto* app = new QApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setWindowIcon(ProgramIcon());
     QApplication::setQuitOnLastWindowClosed(false);
 
-    TfrmMain form;
+    auto* form = new TfrmMain;
     TerminationSignals terminations;
-    QObject::connect(&terminations, &TerminationSignals::received, &form, [&form] { form.ShutDown(); });
+    QObject::connect(&terminations, &TerminationSignals::received, form, [form] { form->ShutDown(); });
     // The session ends (log-off, shutdown): the servers end with it.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.ShutDown(); });
+    QObject::connect(app, &QGuiApplication::commitDataRequest, form, [form] { form->ShutDown(); });
     // The medium the program runs from went away: nothing of it can run on.
     TMediumWatch medium(TSysKit::ExePath());
-    QObject::connect(&medium, &TMediumWatch::gone, &form, [&form] { form.ShutDown(); });
+    QObject::connect(&medium, &TMediumWatch::gone, form, [form] { form->ShutDown(); });
     // Another program destroyed the window without a close request: ended as on a close.
-    TWindowDestroyWatch destroyWatch(&form, [&form] { form.ShutDown(); });
-    if (form.FormCreate()) {
-        if (form.windowState() & Qt::WindowMinimized) {
-            form.showMinimized();
+    TWindowDestroyWatch destroyWatch(form, [form] { form->ShutDown(); });
+    if (form->FormCreate()) {
+        if (form->windowState() & Qt::WindowMinimized) {
+            form->showMinimized();
         } else {
-            form.ShowMaximizedOnScreen();
-            form.raise();
-            form.activateWindow();
+            form->ShowMaximizedOnScreen();
+            form->raise();
+            form->activateWindow();
         }
     }
     return QApplication::exec();

@@ -126,6 +126,7 @@ ServerStack::Report ServerStack::StartServers() {
     if (!isNumber) {
         throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(configuredPort));
     }
+    SitePort = wantedPort;
     const bool localOnly = loopbackOnly();
     ApacheExe = BinFolder + QStringLiteral("/apache/apache");
     for (int attempt = 1, first = wantedPort;; ++attempt) {
@@ -373,7 +374,7 @@ QString ServerStack::RenderHttpdConf() {
         text = TSysKit::ReplaceText(text, "$PORT$", QByteArray::number(WebPort), true);
         text = TSysKit::ReplaceText(text, "$DOCROOT$", slashForm(docRoot), true);
         // A site shared on the network (the author's choice) is open to every visitor.
-        text = TSysKit::ReplaceText(text, "$SITEGUARD$", SiteGuardBlock(GuardedSiteKey(), WebPort), true);
+        text = TSysKit::ReplaceText(text, "$SITEGUARD$", SiteGuardBlock(GuardedSiteKey(), {WebPort, SitePort}), true);
         TSysKit::WriteFileText(output, text);
     } catch (...) {
         // The server starts with whatever an earlier start left there.

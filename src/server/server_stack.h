@@ -61,6 +61,7 @@ public:
 
     // The database server's socket while it serves, empty otherwise.
     QString DatabaseSocket() const;
+    // The site at the web server's real port: what PHP and an external browser see.
     QString HomeUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(WebPort); }
     QString ApplicationTitle() const;
     AppSettings& Settings() { return settings_; }
@@ -86,6 +87,8 @@ public:
     QString BinFolder;
     int MySqlPort = 0;
     int WebPort = 0;
+    // The configured port: the program's windows reach the site there, whatever WebPort is.
+    int SitePort = 0;
     TSysKit::ProcessId MySqlProcessId = 0;
     QString MyIniFile;
     QString MySqlExe;

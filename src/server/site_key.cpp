@@ -13,15 +13,20 @@ QByteArray NewSiteKey() {
     return QByteArray(reinterpret_cast<const char*>(words.data()), sizeof words).toHex();
 }
 
-QByteArray SiteGuardBlock(const QByteArray& key, int port) {
+QByteArray SiteGuardBlock(const QByteArray& key, const QList<int>& ports) {
     if (key.isEmpty()) {
         return {};
     }
     // The site's own names; on port 80 browsers leave the port out of the Host header.
     QByteArrayList hosts;
     for (const char* name : {"127.0.0.1", "localhost"}) {
-        hosts.append("'" + QByteArray(name) + ":" + QByteArray::number(port) + "'");
-        if (port == 80) {
+        for (const int port : ports) {
+            const QByteArray host = "'" + QByteArray(name) + ":" + QByteArray::number(port) + "'";
+            if (!hosts.contains(host)) {
+                hosts.append(host);
+            }
+        }
+        if (ports.contains(80)) {
             hosts.append("'" + QByteArray(name) + "'");
         }
     }

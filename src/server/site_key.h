@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // The per-run key that keeps the local site to the program's own windows (and to the browser it
@@ -16,7 +17,7 @@ inline constexpr char SiteKeyCookie[] = "vantrel_key";
 QByteArray NewSiteKey();
 
 // The web server's configuration block that enforces the key and the host names for a site on
-// 127.0.0.1 at the port; empty without a key (the site is shared on the network).
-QByteArray SiteGuardBlock(const QByteArray& key, int port);
+// 127.0.0.1 at those ports (the real one and the stable one of the windows); empty without a key (the site is shared on the network).
+QByteArray SiteGuardBlock(const QByteArray& key, const QList<int>& ports);
 
 } // namespace vantrel

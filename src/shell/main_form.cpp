@@ -13,6 +13,7 @@
 #include "flat_toolbar.h"
 #include "site_key_interceptor.h"
 #include "site_policy.h"
+#include "stable_origin_proxy.h"
 #include "status_bar.h"
 #include "tray_icon_man.h"
 #include "web_page.h"
@@ -117,15 +118,19 @@ bool TfrmMain::FormCreate() {
 
 // The site goes to this window: favorites, options, the home page, the start-up show state.
 bool TfrmMain::handOver() {
-    HomeUrl = stack_.HomeUrl();
-    const BrowserChoice browser = ChooseBrowser(stack_.BinFolder, HomeUrl);
+    // The windows reach the site at the configured port whatever port the server got (the site's
+    // storage and its stored address stay valid); an external browser goes to the real port.
+    QWebEngineProfile* profile = ProgramProfile(stack_.WorkFolder);
+    const int sitePort = SiteProxy().Route(stack_.SitePort, stack_.WebPort);
+    HomeUrl = QStringLiteral("http://127.0.0.1:%1").arg(sitePort);
+    const BrowserChoice browser = ChooseBrowser(stack_.BinFolder, stack_.HomeUrl());
     // The windows show the site; an author who ships a front end of other sites may let them
     // load every address.
-    CurrentSite() = {stack_.WebPort, TSysKit::AppDir(),
+    CurrentSite() = {sitePort, TSysKit::AppDir(),
                      TSysKit::IniReadIfExists(browser.IniFile, QStringLiteral("Other"),
                                               QStringLiteral("AllowExternalPages")) == QLatin1String("1")};
-    SendSiteKey(ProgramProfile(stack_.WorkFolder), stack_.GuardedSiteKey(), stack_.WebPort);
-    auto* page = new TWebPage(ProgramProfile(stack_.WorkFolder), WebBrowser1);
+    SendSiteKey(profile, stack_.GuardedSiteKey(), sitePort);
+    auto* page = new TWebPage(profile, WebBrowser1);
     page->ForwardScriptCloses(); // a page's own "Exit" ends the program on any page
     AttachPage(page);
     connect(page, &QWebEnginePage::loadFinished, this, [this] { pageLoaded_ = true; });
@@ -135,7 +140,7 @@ bool TfrmMain::handOver() {
         // browser has gone for good. A guarded site is entered through a one-time address, which
         // gives the browser the key's cookie.
         NavigateTo(HomeUrl);
-        TOneTimeEntry entry(stack_.GuardedSiteKey(), HomeUrl);
+        TOneTimeEntry entry(stack_.GuardedSiteKey(), stack_.HomeUrl());
         const bool guarded = !stack_.GuardedSiteKey().isEmpty() && !entry.Url().isEmpty();
         RunExternalBrowser(guarded ? ChooseBrowser(stack_.BinFolder, entry.Url()) : browser, stack_);
         ShutDown();
@@ -180,7 +185,7 @@ void TfrmMain::applyOptions() {
     if (IsFlagOn(stack_.Settings().ReadConfig(QStringLiteral("brand")))) {
         ShowAsRebrandedCopy();
     }
-    btnHome->setToolTip(QStringLiteral("http://127.0.0.1:%1 (Alt+Home)").arg(stack_.WebPort));
+    btnHome->setToolTip(QStringLiteral("%1 (Alt+Home)").arg(HomeUrl));
     TrayIconOption = stack_.Settings().ConfigFlag(QStringLiteral("trayicon"));
     ToolbarOption = stack_.Settings().ConfigFlag(QStringLiteral("toolbar"));
     StatusbarOption = stack_.Settings().ConfigFlag(QStringLiteral("statusbar"));
@@ -218,6 +223,7 @@ void TfrmMain::FormDestroy() {
         QCoreApplication::processEvents();
     }
     stack_.Stop();
+    EndWindowsAndEngine(); // this window goes with them
     TSysKit::KillSelf();
 }
 

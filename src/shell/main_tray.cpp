@@ -120,7 +120,7 @@ void TfrmMain::changeEvent(QEvent* event) {
 
 void TfrmMain::mnuTray_HelpClick() {
     SetMainWindowVisible(true);
-    cboAddress->setEditText(QStringLiteral("http://127.0.0.1:%1/vantrel-help").arg(stack_.WebPort));
+    cboAddress->setEditText(HomeUrl + QStringLiteral("/vantrel-help"));
     NavigateTo(cboAddress->currentText());
 }
 

@@ -2,6 +2,7 @@
 
 #include "browser_window.h"
 #include "site_policy.h"
+#include "stable_origin_proxy.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -10,6 +11,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -66,12 +68,26 @@ void onDownloadRequested(QWebEngineDownloadRequest* download) {
     download->accept();
 }
 
+constexpr const char* EngineSwitchesVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
+
+QWebEngineProfile* profile = nullptr;
+
 } // namespace
 
 QWebEngineProfile* ProgramProfile(const QString& workDir) {
-    static QWebEngineProfile* profile = nullptr;
     if (!profile) {
+        // The engine reads its switches when its first profile is made; the variable that carries
+        // them goes back to what it was, so that the programs the program starts never see them.
+        const QByteArray userSwitches = qgetenv(EngineSwitchesVariable);
+        const bool hadSwitches = qEnvironmentVariableIsSet(EngineSwitchesVariable);
+        qputenv(EngineSwitchesVariable, userSwitches + ' ' + SiteProxy().EngineSwitches());
         profile = new QWebEngineProfile(QStringLiteral("vantrel"), qApp);
+        if (hadSwitches) {
+            qputenv(EngineSwitchesVariable, userSwitches);
+        } else {
+            qunsetenv(EngineSwitchesVariable);
+        }
+        SiteProxy().SetInUse();
         profile->setPersistentStoragePath(workDir + QStringLiteral("/webengine"));
         profile->setCachePath(workDir + QStringLiteral("/webengine-cache"));
         profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
@@ -79,6 +95,19 @@ QWebEngineProfile* ProgramProfile(const QString& workDir) {
         QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, onDownloadRequested);
     }
     return profile;
+}
+
+void EndWindowsAndEngine() {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        windows.append(window);
+    }
+    for (const QPointer<QWidget>& window : windows) {
+        delete window.data(); // null when its parent window took it along
+    }
+    delete profile;
+    profile = nullptr;
+    delete qApp;
 }
 
 QString UserFolder(QStandardPaths::StandardLocation kind) {

@@ -27,7 +27,7 @@ bool TWindowDestroyWatch::nativeEventFilter(const QByteArray& eventType, void* m
         return false;
     }
     const auto* destroy = static_cast<const xcb_destroy_notify_event_t*>(message);
-    const QWindow* native = window_->windowHandle();
+    const QWindow* native = window_ ? window_->windowHandle() : nullptr;
     if (!native || !native->handle() || destroy->window != native->winId()) {
         return false;
     }
@@ -35,7 +35,7 @@ bool TWindowDestroyWatch::nativeEventFilter(const QByteArray& eventType, void* m
     // by the time the event loop comes back; a window destroyed from outside keeps its old one.
     const WId id = native->winId();
     QTimer::singleShot(0, this, [this, id] {
-        const QWindow* now = window_->windowHandle();
+        const QWindow* now = window_ ? window_->windowHandle() : nullptr;
         if (now && now->handle() && now->winId() == id) {
             destroyed_();
         }

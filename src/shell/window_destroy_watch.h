@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -22,7 +23,7 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    QWidget* window_;
+    QPointer<QWidget> window_; // gone at the program's end
     std::function<void()> destroyed_;
 };
 

@@ -5,6 +5,7 @@
 #include "config/unique_fd.h"
 #include "server/browser_announcements.h"
 #include "http_client.h"
+#include "listening_socket.h"
 #include "program_resources.h"
 #include "server/ports.h"
 #include "server/process_control.h"
@@ -406,6 +407,45 @@ TEST(Program, AnotherSitesAddressGoesToTheUsersBrowser) {
         ::kill(static_cast<pid_t>(program.id), SIGTERM);
         EXPECT_TRUE(program.allEnded());
     }
+}
+
+// The window reaches the site at its configured port also when another program holds that port
+// and the server moves on: the site sees the address it knows, and what the window stored for the
+// site (local storage, cookies) in one run is there in the next.
+TEST(Program, TheWindowKeepsTheSitesAddressWhenItsPortIsTaken) {
+    AppFolder app;
+    const QString report = app.dir() + "/report.txt";
+    test::WriteAll(app.dir() + "/www/index.php", R"(<?php
+if (isset($_GET['report'])) {
+    file_put_contents(__DIR__ . '/../report.txt', $_SERVER['HTTP_HOST'] . ' ' . $_GET['stored'] . ' ' .
+                      ($_COOKIE['visitor'] ?? '-') . "\n", FILE_APPEND);
+    exit;
+}
+setcookie('visitor', 'v' . ($_COOKIE['visitor'] ?? ''), time() + 86400, '/');
+?><script>
+const stored = localStorage.getItem('visits') || '0';
+localStorage.setItem('visits', String(Number(stored) + 1));
+fetch('/?report=1&stored=' + stored);
+</script>)");
+    const auto reported = [&] { return test::ReadAll(report).split('\n').size() - 1; };
+    {
+        Program first(app);
+        ASSERT_NE(first.port, 0);
+        EXPECT_TRUE(waitUntil([&] { return reported() == 1; }, 30));
+        ::kill(static_cast<pid_t>(first.id), SIGTERM);
+        ASSERT_TRUE(first.allEnded());
+    }
+    test::ListeningSocket holder(8080); // the configured port
+    QFile::remove(TSysKit::WorkDirOf(app.runme()) + "/httpd.conf"); // the test reads the new one's port
+    Program second(app);
+    ASSERT_NE(second.port, 0);
+    EXPECT_NE(second.port, 8080);
+    EXPECT_TRUE(waitUntil([&] { return reported() == 2; }, 30));
+    // The page's cookie is set before its script reports: "v" in the first run, "vv" in the next.
+    EXPECT_EQ(test::ReadAll(report).toStdString(), "127.0.0.1:8080 0 v\n127.0.0.1:8080 1 vv\n");
+    EXPECT_EQ(holder.connections(), 0) << "the window went to the program that holds the port";
+    ::kill(static_cast<pid_t>(second.id), SIGTERM);
+    EXPECT_TRUE(second.allEnded());
 }
 
 TEST(Program, BrowserIniNamingNoProgramKeepsTheWindow) {

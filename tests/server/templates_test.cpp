@@ -168,13 +168,13 @@ TEST(Ports, PrivilegedPortsAreSkippedForANormalUser) {
 } // namespace
 
 // The site's guard names the hosts a browser sends: on port 80 the Host header carries no port
-// (a rebranded copy's default port).
+// (a rebranded copy's default port); the windows' stable port beside the server's real one.
 TEST(SiteGuard, NamesTheHostsABrowserSends) {
-    const QByteArray on80 = SiteGuardBlock("abc", 80);
-    for (const char* host : {"'127.0.0.1:80'", "'localhost:80'", "'127.0.0.1'", "'localhost'"}) {
+    const QByteArray on80 = SiteGuardBlock("abc", {81, 80});
+    for (const char* host : {"'127.0.0.1:80'", "'localhost:80'", "'127.0.0.1'", "'localhost'", "'127.0.0.1:81'"}) {
         EXPECT_TRUE(on80.contains(host)) << host;
     }
-    const QByteArray on8080 = SiteGuardBlock("abc", 8080);
+    const QByteArray on8080 = SiteGuardBlock("abc", {8080, 8080});
     EXPECT_TRUE(on8080.contains("{'127.0.0.1:8080', 'localhost:8080'}")) << on8080.toStdString();
-    EXPECT_TRUE(SiteGuardBlock({}, 8080).isEmpty()) << "no key, no guard (a site shared on the network)";
+    EXPECT_TRUE(SiteGuardBlock({}, {8080}).isEmpty()) << "no key, no guard (a site shared on the network)";
 }
