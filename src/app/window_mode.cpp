@@ -14,7 +14,7 @@ namespace vantrel {
 int RunWindowMode(int& argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Both on the heap: the shutdown deletes them to end the web engine cleanly (see
-    // EndWindowsAndEngine), and the process ends there.
+    // EndPagesAndEngine), and the process ends there.
     auto* app = new QApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setWindowIcon(ProgramIcon());

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <unistd.h>
+
 namespace vantrel {
 namespace {
 
@@ -373,6 +375,7 @@ QString ServerStack::RenderHttpdConf() {
         text = TSysKit::ReplaceText(text, "$IP$", ip, true);
         text = TSysKit::ReplaceText(text, "$PORT$", QByteArray::number(WebPort), true);
         text = TSysKit::ReplaceText(text, "$DOCROOT$", slashForm(docRoot), true);
+        text = TSysKit::ReplaceText(text, "$WORKERUSER$", TSysKit::WorkerUserLines(::geteuid(), ::getegid()), true);
         // A site shared on the network (the author's choice) is open to every visitor.
         text = TSysKit::ReplaceText(text, "$SITEGUARD$", SiteGuardBlock(GuardedSiteKey(), {WebPort, SitePort}), true);
         TSysKit::WriteFileText(output, text);

@@ -31,9 +31,12 @@ QByteArray SiteGuardBlock(const QByteArray& key, const QList<int>& ports) {
         }
     }
     // Static files are guarded like PHP: the section applies to every request. The key is taken
-    // off the request before the site sees it.
-    return "<If \"!(req('" + QByteArray(SiteKeyHeader) + "') == '" + key + "' || %{HTTP_COOKIE} =~ /(^|;\\s*)" +
-           SiteKeyCookie + "=" + key + "(;|$)/) || !(%{HTTP_HOST} in {" + hosts.join(", ") +
+    // off the request before the site sees it, so a request that the site's own rewriting sends on
+    // inside the server (pretty addresses) no longer carries it: one that passed (its status was
+    // 200) goes on; an error page after a refusal does not.
+    return "<If \"reqenv('REDIRECT_STATUS') != '200' && !(req('" + QByteArray(SiteKeyHeader) + "') == '" + key +
+           "' || %{HTTP_COOKIE} =~ /(^|;\\s*)" + SiteKeyCookie + "=" + key + "(;|$)/) || !(%{HTTP_HOST} in {" +
+           hosts.join(", ") +
            "})\">\n    Require all denied\n</If>\nRequestHeader unset " + SiteKeyHeader +
            "\nRequestHeader edit* Cookie \"(^|;\\s*)" + SiteKeyCookie + "=[0-9a-f]+\" \"\"\n";
 }

@@ -71,4 +71,11 @@ QByteArray DropAbsentExtensions(const QByteArray& ini, const QString& extensionD
     return result;
 }
 
+QByteArray WorkerUserLines(unsigned userId, unsigned groupId) {
+    if (userId == 0) {
+        return {};
+    }
+    return "User #" + QByteArray::number(userId) + "\nGroup #" + QByteArray::number(groupId) + "\n";
+}
+
 } // namespace TSysKit

@@ -16,4 +16,10 @@ QByteArray ReplaceText(const QByteArray& text, const QByteArray& oldText, const 
 // deleted, or that the tree never had, is not loaded, and PHP logs no warning at every start.
 QByteArray DropAbsentExtensions(const QByteArray& ini, const QString& extensionDir);
 
+// httpd.conf's lines for the user its workers run as: the program's user. The web server refuses a
+// User line naming root, so run as root there are none: its workers stay root (any other user
+// could not reach the private work directory), and it warns once per worker that it found no user
+// to switch to.
+QByteArray WorkerUserLines(unsigned userId, unsigned groupId);
+
 } // namespace TSysKit

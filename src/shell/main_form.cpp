@@ -223,7 +223,7 @@ void TfrmMain::FormDestroy() {
         QCoreApplication::processEvents();
     }
     stack_.Stop();
-    EndWindowsAndEngine(); // this window goes with them
+    EndPagesAndEngine();
     TSysKit::KillSelf();
 }
 

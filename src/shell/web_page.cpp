@@ -97,13 +97,16 @@ QWebEngineProfile* ProgramProfile(const QString& workDir) {
     return profile;
 }
 
-void EndWindowsAndEngine() {
-    QList<QPointer<QWidget>> windows;
+void EndPagesAndEngine() {
+    // Only the pages go: a window may be a dialog that lives on some caller's stack.
+    QList<QPointer<QWebEnginePage>> pages;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        windows.append(window);
+        for (QWebEnginePage* page : window->findChildren<QWebEnginePage*>()) {
+            pages.append(page);
+        }
     }
-    for (const QPointer<QWidget>& window : windows) {
-        delete window.data(); // null when its parent window took it along
+    for (const QPointer<QWebEnginePage>& page : pages) {
+        delete page.data();
     }
     delete profile;
     profile = nullptr;

@@ -12,10 +12,10 @@ namespace vantrel {
 QWebEngineProfile* ProgramProfile(const QString& workDir);
 
 // The engine writes what sites stored (cookies, local storage) some seconds later, and when it ends
-// as in a normal exit: every window with its pages goes, then the profile, then the application
-// object (made on the heap for this), whose end shuts the engine down. The process ends right
-// after; nothing of Qt's may be used any more.
-void EndWindowsAndEngine();
+// as in a normal exit: every page goes, then the profile, then the application object (made on
+// the heap for this), whose end shuts the engine down. The process ends right after; nothing of
+// Qt's may be used any more.
+void EndPagesAndEngine();
 
 // Whether script errors stay silent in every browser window: on unless Browser.ini's
 // DisableJavaScriptErrorDialogs is "0". Set once at start; read by each new page.

@@ -7,6 +7,7 @@
 #include "http_client.h"
 #include "listening_socket.h"
 #include "program_resources.h"
+#include "running_program.h"
 #include "server/ports.h"
 #include "server/process_control.h"
 #include "test_paths.h"
@@ -28,83 +29,10 @@
 
 using namespace vantrel;
 using test::AppFolder;
+using test::Program;
+using test::waitUntil;
 
 namespace {
-
-// The program of a demo folder, started as a user starts it: it relaunches itself, and the
-// relaunched process runs the window and the servers.
-class Program {
-public:
-    // Started normally, or with the show state a desktop launcher gives (7: minimised); waits until
-    // the site serves, or only until the window's process runs.
-    explicit Program(const AppFolder& app, int showState = 1, bool untilServing = true)
-        : app_(app), showState_(showState) {
-        QProcess start;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("VANTREL_SHOW_STATE", QString::number(showState));
-        if (::geteuid() == 0) {
-            environment.insert("QTWEBENGINE_DISABLE_SANDBOX",
-                               "1"); // the web view refuses its sandbox as root
-        }
-        start.setProcessEnvironment(environment);
-        start.start(app.runme(), {});
-        EXPECT_TRUE(start.waitForFinished(10000));
-        EXPECT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
-        for (int i = 0; i < 600 && (!id || (untilServing && !port)); ++i) {
-            QThread::msleep(untilServing ? 100 : 10);
-            id = windowProcess();
-            port = untilServing ? servingPort() : 0;
-        }
-    }
-
-    // Whatever a failed test left running goes.
-    ~Program() {
-        if (id && TSysKit::ProcessExists(id)) {
-            ::kill(static_cast<pid_t>(id), SIGTERM);
-            allEnded();
-        }
-    }
-
-    // Waits until no process of the folder is left.
-    bool allEnded(int seconds = 20) const {
-        for (int i = 0; i < seconds * 10; ++i) {
-            if (test::CountProcessesBelow(app_.dir()) == 0) {
-                return true;
-            }
-            QThread::msleep(100);
-        }
-        return false;
-    }
-
-    TSysKit::ProcessId id = 0;
-    int port = 0;
-    // This run's key of the site, as the program rendered it.
-    QByteArray key() const { return test::SiteKeyIn(TSysKit::WorkDirOf(app_.runme())); }
-
-private:
-    TSysKit::ProcessId windowProcess() const {
-        for (const auto candidate : TSysKit::FindProcessesByPath(app_.runme())) {
-            const QByteArray environ = test::ReadAll(QString("/proc/%1/environ").arg(candidate));
-            if (environ.contains("VANTREL_SHOW_STATE=" + QByteArray::number(6000 + showState_) + '\0')) {
-                return candidate;
-            }
-        }
-        return 0;
-    }
-
-    int servingPort() const {
-        const QByteArray conf = test::ReadAll(TSysKit::WorkDirOf(app_.runme()) + "/httpd.conf");
-        const auto match = QRegularExpression("Listen 127\\.0\\.0\\.1:(\\d+)").match(QString::fromUtf8(conf));
-        const int found = match.hasMatch() ? match.captured(1).toInt() : 0;
-        return found && TSysKit::AcceptsConnections(found) &&
-                       test::HttpRequest(found, "/guestbook.php", {}, key()).body.contains("MariaDB")
-                   ? found
-                   : 0;
-    }
-
-    const AppFolder& app_;
-    int showState_;
-};
 
 // The splash process of the program, 0 when there is none.
 TSysKit::ProcessId splashProcess(const QString& program) {
@@ -228,16 +156,6 @@ QStringList visibleWindowSizes(TSysKit::ProcessId id) {
         }
     }
     return sizes;
-}
-
-bool waitUntil(const std::function<bool()>& condition, int seconds) {
-    for (int i = 0; i < seconds * 10; ++i) {
-        if (condition()) {
-            return true;
-        }
-        QThread::msleep(100);
-    }
-    return condition();
 }
 
 // The address an external browser gets: the program's one-time way in on another loopback port,

@@ -167,6 +167,10 @@ TEST(ServerStack, OnlyTheKeysHoldersReachTheSite) {
     AppFolder app;
     test::WriteAll(app.dir() + "/www/seen.php",
                    "<?php echo isset($_SERVER['HTTP_X_VANTREL_KEY']) ? 'seen' : 'hidden', '|', $_SERVER['HTTP_COOKIE'] ?? '';");
+    // A site's own rewriting (pretty addresses) and error page: the rewritten request passes, an
+    // error page never opens the site to a request without the key.
+    test::WriteAll(app.dir() + "/www/.htaccess", "RewriteEngine On\nRewriteRule ^pretty/ seen.php [L]\n"
+                                                 "ErrorDocument 403 /seen.php\n");
     ServerStack stack(app.runme());
     ASSERT_TRUE(isServing(stack.Start()));
     Running running{stack};
@@ -192,6 +196,8 @@ TEST(ServerStack, OnlyTheKeysHoldersReachTheSite) {
         {"/guestbook.php", key, "Host: localhost:" + portText + "\r\n", 200},
         {"/guestbook.php", key, "Host: rebound.example:" + portText + "\r\n", 403},
         {"/guestbook.php", key, "Host: 127.0.0.1\r\n", 403},
+        {"/pretty/page", key, {}, 200},
+        {"/pretty/page", {}, {}, 403},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HttpRequest(port, c.path, {}, c.key, c.headers).status, c.status)
@@ -199,6 +205,8 @@ TEST(ServerStack, OnlyTheKeysHoldersReachTheSite) {
     }
     EXPECT_EQ(HttpRequest(port, "/seen.php", {}, key, "Cookie: a=b; " + QByteArray(SiteKeyCookie) + "=" + key + "\r\n").body,
               "hidden|a=b");
+    EXPECT_EQ(HttpRequest(port, "/pretty/page", {}, key).body, "hidden|");
+    EXPECT_FALSE(HttpRequest(port, "/pretty/page").body.contains("hidden")) << "the error page ran";
 
     // Another user of the machine (the tests run as root, which can become one).
     int results[2];
@@ -391,9 +399,15 @@ TEST(ServerStack, WebServerEndsCleanly) {
     ServerStack stack(app.runme());
     const ServerStack::Report report = stack.Start();
     ASSERT_TRUE(isServing(report)) << report.message.toStdString();
+    // Its workers run as the program's user.
+    for (const auto id : stack.ApacheProcessIds) {
+        EXPECT_TRUE(test::ReadAll(QString("/proc/%1/status").arg(id)).contains(
+            "\nUid:\t" + QByteArray::number(::geteuid()) + '\t'));
+    }
     stack.Stop();
     const QByteArray log = test::ReadAll(stack.WorkFolder + "/apache-error.log");
     EXPECT_TRUE(log.contains("caught SIGTERM, shutting down")) << log.toStdString();
+    EXPECT_FALSE(log.contains(":warn]") || log.contains(":error]")) << log.toStdString();
     EXPECT_FALSE(QFile::exists(stack.WorkFolder + "/httpd.pid"));
     EXPECT_EQ(test::CountProcessesBelow(stack.WorkFolder), 0);
 }

@@ -167,6 +167,12 @@ TEST(Ports, PrivilegedPortsAreSkippedForANormalUser) {
 
 } // namespace
 
+// A User line as the program's user; none as root, whose workers stay root.
+TEST(WorkerUser, IsTheProgramsUser) {
+    EXPECT_EQ(TSysKit::WorkerUserLines(1000, 1001), "User #1000\nGroup #1001\n");
+    EXPECT_TRUE(TSysKit::WorkerUserLines(0, 0).isEmpty());
+}
+
 // The site's guard names the hosts a browser sends: on port 80 the Host header carries no port
 // (a rebranded copy's default port); the windows' stable port beside the server's real one.
 TEST(SiteGuard, NamesTheHostsABrowserSends) {
