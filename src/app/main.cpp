@@ -1,4 +1,5 @@
 #include "../config/directories.h"
+#include "../config/start_trace.h"
 #include "../server/process_control.h"
 #include "../server/show_state.h"
 #include "bundled_runtime.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
     // A relaunched window and the splash outlive their starter, whose output pipes may close:
     // writing a message there must not end the program.
     ::signal(SIGPIPE, SIG_IGN);
+    TSysKit::TraceStep("main");
     UseBundledRuntime();
     if (!PlatformIsSupported()) {
         ShowStartupError(QStringLiteral("Error"), QString::fromLatin1(UnsupportedPlatformMessage));

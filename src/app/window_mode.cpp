@@ -1,6 +1,7 @@
 #include "window_mode.h"
 
 #include "../config/directories.h"
+#include "../config/start_trace.h"
 #include "../server/medium_watch.h"
 #include "../server/termination_signals.h"
 #include "../shell/main_form.h"
@@ -19,6 +20,7 @@ int RunWindowMode(int& argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setWindowIcon(ProgramIcon());
     QApplication::setQuitOnLastWindowClosed(false);
+    TSysKit::TraceStep("application object made");
 
     auto* form = new TfrmMain;
     TerminationSignals terminations;
@@ -38,6 +40,7 @@ int RunWindowMode(int& argc, char** argv) {
             form->raise();
             form->activateWindow();
         }
+        TSysKit::TraceStep("window shown");
     }
     return QApplication::exec();
 }

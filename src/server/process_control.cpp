@@ -135,6 +135,30 @@ bool StopProcess(ProcessId id, std::chrono::milliseconds limit) {
     return KillProcess(id);
 }
 
+void StopProcesses(const std::vector<std::pair<ProcessId, std::chrono::milliseconds>>& processes) {
+    const auto asked = std::chrono::steady_clock::now();
+    std::vector<std::pair<ProcessId, std::chrono::milliseconds>> waiting;
+    for (const auto& [id, limit] : processes) {
+        if (id == 0 || !ProcessExists(id) || !stillTheKnownProcess(id)) {
+            continue;
+        }
+        if (SendSignal(id, SIGTERM)) {
+            waiting.emplace_back(id, limit);
+        } else {
+            KillProcess(id);
+        }
+    }
+    for (const auto& [id, limit] : waiting) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            asked + limit - std::chrono::steady_clock::now());
+        if (WaitForExit(id, static_cast<int>(std::max<std::int64_t>(left.count(), 0)))) {
+            knownProcesses().erase(id);
+        } else {
+            KillProcess(id);
+        }
+    }
+}
+
 bool AskToReload(ProcessId id) {
     return id != 0 && ProcessExists(id) && stillTheKnownProcess(id) && SendSignal(id, SIGUSR1);
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // Other processes, known only by id and executable path. Every answer comes from a fresh look at
 // the system's process list; no handle is kept between calls.
@@ -46,6 +48,9 @@ bool KillProcess(ProcessId id);
 // Asks the process to end (SIGTERM) and waits up to the limit for it to go; then KillProcess.
 // True when it has gone. The same guard against reused ids as KillProcess.
 bool StopProcess(ProcessId id, std::chrono::milliseconds limit);
+// StopProcess for several processes side by side: all are asked at once, each is waited for up to
+// its own limit from then, and killed if it is still there.
+void StopProcesses(const std::vector<std::pair<ProcessId, std::chrono::milliseconds>>& processes);
 // Asks a server to read its settings again without ending (the web server's graceful restart).
 // The same guard against reused ids as KillProcess.
 bool AskToReload(ProcessId id);

@@ -5,6 +5,7 @@
 #include "../config/errors.h"
 #include "../config/file_ops.h"
 #include "../config/ini_file.h"
+#include "../config/start_trace.h"
 #include "instance_lock.h"
 #include "medium_copy.h"
 #include "site_key.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+
+#include <utility>
 
 #include <unistd.h>
 
@@ -104,6 +107,7 @@ ServerStack::Report ServerStack::Prepare() {
     setEnvironment();
     settings_.ExtractConfigIni();
     settings_.ResetBrandIni();
+    TSysKit::TraceStep("work directory and settings ready");
     return report;
 }
 
@@ -111,6 +115,7 @@ ServerStack::Report ServerStack::StartServers() {
     Report report;
     SplashProcessId = TSysKit::RunProgram(executable_, {QStringLiteral("splash"), settings_.ConfigIniFile()},
                                           {}, TSysKit::SW_SHOWNORMAL, TSysKit::ChildLifetime::TiedToParent);
+    TSysKit::TraceStep("splash started");
     // Leftovers of an earlier run go before a CD start's copy replaces their programs: a replaced
     // program is no longer found by its path.
     const QString bin = binFolderToUse();
@@ -119,6 +124,7 @@ ServerStack::Report ServerStack::StartServers() {
     BinFolder = BinDir();
     setServerPaths();
     startDatabaseServer();
+    TSysKit::TraceStep("database server started");
     setDatabaseEnvironment();
 
     RenderPhpIni();
@@ -140,8 +146,14 @@ ServerStack::Report ServerStack::StartServers() {
                 QStringLiteral("No free port was found for the web server from port %1 upward.").arg(wantedPort);
             return report;
         }
-        const Listening listening = spawnWebServer() ? waitUntilListening(ApacheProcessId, WebPort) : Listening::Ended;
+        const bool spawned = spawnWebServer();
+        TSysKit::TraceStep("web server started");
+        if (WhileServersStart) {
+            std::exchange(WhileServersStart, nullptr)();
+        }
+        const Listening listening = spawned ? waitUntilListening(ApacheProcessId, WebPort) : Listening::Ended;
         if (listening == Listening::Yes) {
+            TSysKit::TraceStep("web server serves");
             break;
         }
         // Another program took the port between the probe and the server's start: the next one.
@@ -281,6 +293,7 @@ QString ServerStack::superviseDatabase() {
     case DatabaseState::Starting:
         if (running && TSysKit::ProcessListensOn(MySqlProcessId, MySqlPort)) {
             databaseState_ = DatabaseState::Serving;
+            TSysKit::TraceStep("database server serves");
             return {};
         }
         if (running && std::chrono::steady_clock::now() < databaseDeadline_) {
@@ -488,25 +501,21 @@ void ServerStack::Stop() {
         }
     });
     guarded([&] {
+        // Both servers are asked to stop, side by side: the web server ends its workers and
+        // removes its pid file (a killed server leaves it, and the next start logs an unclean
+        // shutdown), the database server writes everything committed to its files.
+        TSysKit::StopProcesses({{ApacheProcessId, WebServerStopLimit},
+                                {MySqlProcessId, databaseState_ == DatabaseState::Starting ? StartingDatabaseStopLimit
+                                                                                           : DatabaseStopLimit}});
         if (ApacheProcessId) {
-            // Asked to stop first, so that it ends its workers and removes its pid file (a killed
-            // server leaves it, and the next start logs an unclean shutdown). Workers left over,
-            // also those forked while the parent went (a stop right after the start), are the
-            // members of its session.
-            TSysKit::StopProcess(ApacheProcessId, WebServerStopLimit);
+            // Workers left over, also those forked while the parent went (a stop right after the
+            // start), are the members of its session.
             constexpr int Passes = 3;
             for (int pass = 0; pass < Passes; ++pass) {
                 for (const ProcessId id : TSysKit::ListSessionMembers(ApacheProcessId)) {
                     guarded([id] { TSysKit::KillProcess(id); });
                 }
             }
-        }
-    });
-    guarded([&] {
-        if (MySqlProcessId) {
-            // Asked to stop first, so that everything committed reaches its files.
-            TSysKit::StopProcess(MySqlProcessId, databaseState_ == DatabaseState::Starting ? StartingDatabaseStopLimit
-                                                                                          : DatabaseStopLimit);
         }
     });
 }

@@ -66,6 +66,10 @@ public:
     QString ApplicationTitle() const;
     AppSettings& Settings() { return settings_; }
 
+    // Called once while the servers start, right after the web server's process was started: what
+    // the program does here (starting its web engine) overlaps the servers' own start.
+    std::function<void()> WhileServersStart;
+
     // How long a server may take to serve before its start counts as failed.
     std::chrono::milliseconds ServeLimit{std::chrono::seconds(30)};
     // How often a server that lost its port to another program moves to the next free one, and how

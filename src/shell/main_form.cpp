@@ -4,6 +4,7 @@
 #include "../config/errors.h"
 #include "../config/file_ops.h"
 #include "../config/ini_file.h"
+#include "../config/start_trace.h"
 #include "../server/external_browser.h"
 #include "../server/one_time_entry.h"
 #include "../server/process_control.h"
@@ -25,6 +26,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
+#include <QWebEngineHistory>
 #include <QWebEngineView>
 
 namespace vantrel {
@@ -48,10 +50,12 @@ TfrmMain::TfrmMain(QWidget* parent)
     setWindowIcon(QApplication::windowIcon());
     // The splash stays until the first page has completely loaded.
     tmrCloseSplash->setInterval(1);
+    stack_.WhileServersStart = [this] { prepareEngine(); };
     connect(tmrCloseSplash, &QTimer::timeout, this, [this] {
         if (pageLoaded_) {
             tmrCloseSplash->stop();
             TSysKit::KillProcess(stack_.SplashProcessId);
+            TSysKit::TraceStep("splash closed");
         }
     });
     createTrayMenu();
@@ -118,9 +122,10 @@ bool TfrmMain::FormCreate() {
 
 // The site goes to this window: favorites, options, the home page, the start-up show state.
 bool TfrmMain::handOver() {
+    prepareEngine(); // when the servers' start gave it no moment
+    TWebPage* page = page_;
     // The windows reach the site at the configured port whatever port the server got (the site's
     // storage and its stored address stay valid); an external browser goes to the real port.
-    QWebEngineProfile* profile = ProgramProfile(stack_.WorkFolder);
     const int sitePort = SiteProxy().Route(stack_.SitePort, stack_.WebPort);
     HomeUrl = QStringLiteral("http://127.0.0.1:%1").arg(sitePort);
     const BrowserChoice browser = ChooseBrowser(stack_.BinFolder, stack_.HomeUrl());
@@ -129,11 +134,15 @@ bool TfrmMain::handOver() {
     CurrentSite() = {sitePort, TSysKit::AppDir(),
                      TSysKit::IniReadIfExists(browser.IniFile, QStringLiteral("Other"),
                                               QStringLiteral("AllowExternalPages")) == QLatin1String("1")};
-    SendSiteKey(profile, stack_.GuardedSiteKey(), sitePort);
-    auto* page = new TWebPage(profile, WebBrowser1);
-    page->ForwardScriptCloses(); // a page's own "Exit" ends the program on any page
-    AttachPage(page);
-    connect(page, &QWebEnginePage::loadFinished, this, [this] { pageLoaded_ = true; });
+    SendSiteKey(page->profile(), stack_.GuardedSiteKey(), sitePort);
+    connect(page, &QWebEnginePage::loadFinished, this, [this, page] {
+        if (pageLoaded_ || page->url() == QUrl(QStringLiteral("about:blank"))) {
+            return;
+        }
+        TSysKit::TraceStep("first page loaded");
+        pageLoaded_ = true;
+        page->history()->clear(); // the blank page that started the engine is no step back
+    });
 
     if (browser.IsExternal()) {
         // The hidden window loads the site too; the browser shows it. The program ends when the
@@ -154,6 +163,7 @@ bool TfrmMain::handOver() {
 
     cboAddress->setEditText(HomeUrl);
     NavigateTo(cboAddress->currentText());
+    TSysKit::TraceStep("home page asked for");
     if (IsFlagOn(stack_.Settings().ReadConfig(QStringLiteral("fullscreen")))) {
         EnterFullScreen();
     }
@@ -178,6 +188,18 @@ bool TfrmMain::handOver() {
     }
     StartupDone = true;
     return showWindow;
+}
+
+void TfrmMain::prepareEngine() {
+    if (page_) {
+        return;
+    }
+    page_ = new TWebPage(ProgramProfile(stack_.WorkFolder), WebBrowser1);
+    TSysKit::TraceStep("web engine started");
+    page_->ForwardScriptCloses(); // a page's own "Exit" ends the program on any page
+    AttachPage(page_);
+    // The engine's page process starts now, and the site's page goes on in it.
+    page_->load(QUrl(QStringLiteral("about:blank")));
 }
 
 void TfrmMain::applyOptions() {

@@ -74,6 +74,9 @@ private:
     void createTrayMenu();
     // Brings the tray icon when a notification area appears after the start.
     void retryTrayIcon();
+    // Makes the web engine's profile and the window's page, and starts the engine's page process
+    // on a blank page, while the servers start; the site is loaded when the web server serves.
+    void prepareEngine();
     bool handOver();
     void applyOptions();
     void showStartError(const QString& text);
@@ -82,6 +85,7 @@ private:
     QTimer* tmrCloseSplash = nullptr;
     QTimer* tmrTrayRetry = nullptr;
     QTimer* tmrSupervise = nullptr;
+    TWebPage* page_ = nullptr;
     bool pageLoaded_ = false;
     bool shownOnce_ = false;
 };

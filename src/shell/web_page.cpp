@@ -1,5 +1,6 @@
 #include "web_page.h"
 
+#include "../server/process_control.h"
 #include "browser_window.h"
 #include "site_policy.h"
 #include "stable_origin_proxy.h"
@@ -17,6 +18,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+
+#include <chrono>
+#include <thread>
 
 namespace vantrel {
 namespace {
@@ -69,6 +73,7 @@ void onDownloadRequested(QWebEngineDownloadRequest* download) {
 }
 
 constexpr const char* EngineSwitchesVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
+constexpr std::chrono::seconds EngineEndLimit{3};
 
 QWebEngineProfile* profile = nullptr;
 
@@ -108,6 +113,11 @@ void EndPagesAndEngine() {
     for (const QPointer<QWebEnginePage>& page : pages) {
         delete page.data();
     }
+    // The engine gets a few seconds to end: a process that hangs in it still ends.
+    std::thread([] {
+        std::this_thread::sleep_for(EngineEndLimit);
+        TSysKit::KillSelf();
+    }).detach();
     delete profile;
     profile = nullptr;
     delete qApp;

@@ -64,7 +64,8 @@ class SiteClient {
 public:
     // The program that this run's requests go through; the cookies stay from run to run.
     void attach(const Program& program) {
-        proxy_ = program.windowProxyPort();
+        // The window's process starts its proxy with its web engine, beside the servers' start.
+        test::waitUntil([&] { return (proxy_ = program.windowProxyPort()) > 0; }, 30);
         key_ = program.key();
     }
 

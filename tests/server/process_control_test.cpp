@@ -96,6 +96,23 @@ TEST_F(ProcessTest, WaitGivesUpAtItsLimitAndLeavesTheProcessRunning) {
     EXPECT_FALSE(KillProcess(id)); // gone
 }
 
+// The servers are asked to stop side by side: two processes that end only once both were asked
+// both end by themselves, before their limits.
+TEST_F(ProcessTest, ProcessesStopSideBySide) {
+    const QString a = dir.filePath("a"), b = dir.filePath("b");
+    const ProcessId first = RunProgram(vantrel::test::TestChildExe(), {"stopstep", a, b, a + ".done"}, {}, SW_HIDE);
+    const ProcessId second = RunProgram(vantrel::test::TestChildExe(), {"stopstep", b, a, b + ".done"}, {}, SW_HIDE);
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    for (int i = 0; i < 1000 && !(QFile::exists(a + ".ready") && QFile::exists(b + ".ready")); ++i) {
+        QThread::msleep(10); // until both wait for their signal
+    }
+    StopProcesses({{first, 10s}, {second, 10s}});
+    EXPECT_FALSE(ProcessExists(first));
+    EXPECT_FALSE(ProcessExists(second));
+    EXPECT_TRUE(QFile::exists(a + ".done") && QFile::exists(b + ".done")) << "one was killed at its limit";
+}
+
 TEST_F(ProcessTest, ProcessesAreFoundByTheirOwnExecutableFile) {
     const QString a = copyChild("a");
     const QString b = copyChild("b");

@@ -4,6 +4,9 @@
 //   browse FILE MS ARGS...  records as "record" does, then sleeps MS (a browser showing a page)
 //   sleep MS              sleeps, then ends
 //   parent FILE MS        starts "sleep MS" as its own child, writes that child's id to FILE, sleeps
+//   stopstep MAKE WAIT DONE  makes MAKE.ready; on SIGTERM makes the file MAKE, waits until WAIT
+//                         exists, makes DONE and ends: two that wait for each other end only when
+//                         both are asked at once
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,9 @@
 #include <fstream>
 #include <string>
 #include <thread>
+
+#include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +60,22 @@ int main(int argc, char* argv[]) {
         }
         std::rename((std::string(argv[2]) + ".tmp").c_str(), argv[2]);
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[3])));
+        return 0;
+    }
+    if (argc >= 5 && std::strcmp(argv[1], "stopstep") == 0) {
+        sigset_t terminate;
+        sigemptyset(&terminate);
+        sigaddset(&terminate, SIGTERM);
+        sigprocmask(SIG_BLOCK, &terminate, nullptr);
+        std::ofstream(std::string(argv[2]) + ".ready").put('\n');
+        int received = 0;
+        sigwait(&terminate, &received);
+        std::ofstream(argv[2]).put('\n');
+        struct stat info {};
+        while (stat(argv[3], &info) != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::ofstream(argv[4]).put('\n');
         return 0;
     }
     return 2;

@@ -1,7 +1,8 @@
 // A bare web view for the benchmark: loads the address given and ends once the page has loaded
-// completely, printing the milliseconds from its start. With a key, every request carries it as the
+// completely, printing the milliseconds from its start (with "stay", it goes on showing the page
+// until it is ended, for a measure of its memory). With a key, every request carries it as the
 // program's windows send it, so that the guarded site answers.
-//   vantrel-bare-webview URL [KEY]
+//   vantrel-bare-webview URL [KEY [stay]]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWebEngineProfile>
@@ -27,7 +28,7 @@ int main(int argc, char* argv[]) {
     QElapsedTimer clock;
     clock.start();
     if (argc < 2) {
-        std::fprintf(stderr, "usage: vantrel-bare-webview URL\n");
+        std::fprintf(stderr, "usage: vantrel-bare-webview URL [KEY [stay]]\n");
         return 2;
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -37,10 +38,13 @@ int main(int argc, char* argv[]) {
         QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&key);
     }
     QWebEngineView view;
-    QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&clock](bool ok) {
+    const bool stay = argc > 3 && QByteArray(argv[3]) == "stay";
+    QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&clock, stay](bool ok) {
         std::printf("%lld\n", static_cast<long long>(clock.elapsed()));
         std::fflush(stdout);
-        QCoreApplication::exit(ok ? 0 : 1);
+        if (!stay) {
+            QCoreApplication::exit(ok ? 0 : 1);
+        }
     });
     view.resize(1024, 700);
     view.show();
