@@ -119,8 +119,7 @@ ServerStack::Report ServerStack::StartServers() {
     // Leftovers of an earlier run go before a CD start's copy replaces their programs: a replaced
     // program is no longer found by its path.
     const QString bin = binFolderToUse();
-    KillStaleInstances(bin + QStringLiteral("/mysql/bin/mysqld"));
-    KillStaleInstances(bin + QStringLiteral("/apache/apache"));
+    KillStaleInstances({bin + QStringLiteral("/mysql/bin/mysqld"), bin + QStringLiteral("/apache/apache")});
     BinFolder = BinDir();
     setServerPaths();
     startDatabaseServer();

@@ -6,15 +6,22 @@
 
 namespace vantrel {
 
-void KillStaleInstances(const QString& executable) {
-    auto pass = [&executable] {
-        for (const TSysKit::ProcessId id : TSysKit::FindProcessesByPath(executable)) {
-            TSysKit::KillProcess(id);
+void KillStaleInstances(const QStringList& executables) {
+    auto pass = [&executables] {
+        bool found = false;
+        for (const QString& executable : executables) {
+            for (const TSysKit::ProcessId id : TSysKit::FindProcessesByPath(executable)) {
+                TSysKit::KillProcess(id);
+                found = true;
+            }
         }
+        return found;
     };
-    pass();
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    pass();
+    // Nothing of the installation ran: nothing can have started another meanwhile.
+    if (pass()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        pass();
+    }
 }
 
 } // namespace vantrel

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 namespace vantrel {
 
-// Ends every process that runs this executable file, waits 60 ms, and does it once more, so that
-// one started in between goes too. Servers of other installations run other files and stay.
-void KillStaleInstances(const QString& executable);
+// Ends every process that runs one of these executable files. When there was one, it waits 60 ms
+// and does it once more, so that one that a dying server started in between goes too. Servers of
+// other installations run other files and stay.
+void KillStaleInstances(const QStringList& executables);
 
 } // namespace vantrel

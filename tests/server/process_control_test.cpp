@@ -250,7 +250,7 @@ TEST_F(ProcessTest, StaleInstancesStartedBetweenPassesAreEnded) {
         }
         late = child;
     });
-    vantrel::KillStaleInstances(server);
+    vantrel::KillStaleInstances({server});
     starter.join();
 
     ASSERT_NE(late.load(), 0);
