@@ -126,7 +126,7 @@ bool TfrmMain::handOver() {
     TWebPage* page = page_;
     // The windows reach the site at the configured port whatever port the server got (the site's
     // storage and its stored address stay valid); an external browser goes to the real port.
-    const int sitePort = SiteProxy().Route(stack_.SitePort, stack_.WebPort);
+    const int sitePort = RouteSite(stack_.SitePort, stack_.WebPort);
     HomeUrl = QStringLiteral("http://127.0.0.1:%1").arg(sitePort);
     const BrowserChoice browser = ChooseBrowser(stack_.BinFolder, stack_.HomeUrl());
     // The windows show the site; an author who ships a front end of other sites may let them
@@ -193,6 +193,11 @@ bool TfrmMain::handOver() {
 void TfrmMain::prepareEngine() {
     if (page_) {
         return;
+    }
+    // A server on the configured port is reached directly; on another one, through the proxy
+    // that keeps the configured address.
+    if (stack_.WebPort != stack_.SitePort) {
+        StartSiteProxy();
     }
     page_ = new TWebPage(ProgramProfile(stack_.WorkFolder), WebBrowser1);
     TSysKit::TraceStep("web engine started");

@@ -4,6 +4,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <memory>
+
 namespace vantrel {
 namespace {
 
@@ -239,9 +241,27 @@ int TStableOriginProxy::Route(int sitePort, int serverPort) {
     return inUse_ && listenPort_ > 0 ? sitePort : serverPort;
 }
 
-TStableOriginProxy& SiteProxy() {
-    static TStableOriginProxy proxy;
+namespace {
+
+std::unique_ptr<TStableOriginProxy>& programProxy() {
+    static std::unique_ptr<TStableOriginProxy> proxy;
     return proxy;
+}
+
+} // namespace
+
+void StartSiteProxy() {
+    if (!programProxy()) {
+        programProxy() = std::make_unique<TStableOriginProxy>();
+    }
+}
+
+TStableOriginProxy* SiteProxy() {
+    return programProxy().get();
+}
+
+int RouteSite(int sitePort, int serverPort) {
+    return SiteProxy() ? SiteProxy()->Route(sitePort, serverPort) : serverPort;
 }
 
 QByteArray TStableOriginProxy::EngineSwitches() const {

@@ -41,8 +41,14 @@ private:
     std::atomic<int> serverPort_{0};
 };
 
-// The program's one proxy, started on first use.
-TStableOriginProxy& SiteProxy();
+// The windows need the proxy only when the web server did not get the configured port; it is
+// started before the web engine's profile is made, which takes its switches. Null otherwise.
+void StartSiteProxy();
+TStableOriginProxy* SiteProxy();
+// The port at which the windows reach the site: the configured one when the proxy carries their
+// requests, else the server's own (also when the server lost the configured port only after the
+// engine had started without the proxy).
+int RouteSite(int sitePort, int serverPort);
 
 // Where a proxied request goes; empty host when the request is refused.
 struct ProxyTarget {

@@ -83,16 +83,21 @@ QWebEngineProfile* ProgramProfile(const QString& workDir) {
     if (!profile) {
         // The engine reads its switches when its first profile is made; the variable that carries
         // them goes back to what it was, so that the programs the program starts never see them.
+        const QByteArray proxySwitches = SiteProxy() ? SiteProxy()->EngineSwitches() : QByteArray();
         const QByteArray userSwitches = qgetenv(EngineSwitchesVariable);
         const bool hadSwitches = qEnvironmentVariableIsSet(EngineSwitchesVariable);
-        qputenv(EngineSwitchesVariable, userSwitches + ' ' + SiteProxy().EngineSwitches());
-        profile = new QWebEngineProfile(QStringLiteral("vantrel"), qApp);
-        if (hadSwitches) {
-            qputenv(EngineSwitchesVariable, userSwitches);
-        } else {
-            qunsetenv(EngineSwitchesVariable);
+        if (!proxySwitches.isEmpty()) {
+            qputenv(EngineSwitchesVariable, userSwitches + ' ' + proxySwitches);
         }
-        SiteProxy().SetInUse();
+        profile = new QWebEngineProfile(QStringLiteral("vantrel"), qApp);
+        if (!proxySwitches.isEmpty()) {
+            if (hadSwitches) {
+                qputenv(EngineSwitchesVariable, userSwitches);
+            } else {
+                qunsetenv(EngineSwitchesVariable);
+            }
+            SiteProxy()->SetInUse();
+        }
         profile->setPersistentStoragePath(workDir + QStringLiteral("/webengine"));
         profile->setCachePath(workDir + QStringLiteral("/webengine-cache"));
         profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);

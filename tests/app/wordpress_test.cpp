@@ -58,14 +58,19 @@ echo $db->query('CREATE DATABASE IF NOT EXISTS wordpress') ? 'made' : $db->error
 )");
 }
 
-// A browser's requests to the site's stable address, through the program's proxy (as its window
-// sends them), with the site's key and the cookies the site gave.
+// A browser's requests to the site's stable address as the program's window sends them: to the
+// server when it got the configured port, else through the program's proxy; with the site's key and
+// the cookies the site gave.
 class SiteClient {
 public:
     // The program that this run's requests go through; the cookies stay from run to run.
     void attach(const Program& program) {
-        // The window's process starts its proxy with its web engine, beside the servers' start.
-        test::waitUntil([&] { return (proxy_ = program.windowProxyPort()) > 0; }, 30);
+        server_ = program.port;
+        proxy_ = 0;
+        if (server_ != SitePort) {
+            // The window's process starts its proxy with its web engine, beside the servers' start.
+            test::waitUntil([&] { return (proxy_ = program.windowProxyPort()) > 0; }, 30);
+        }
         key_ = program.key();
     }
 
@@ -79,7 +84,8 @@ public:
             headers += "Cookie: " + pairs.join("; ") + "\r\n";
         }
         const test::HttpReply reply =
-            test::HttpRequest(proxy_, "http://127.0.0.1:" + QByteArray::number(SitePort) + path, body, key_, headers);
+            proxy_ ? test::HttpRequest(proxy_, "http://127.0.0.1:" + QByteArray::number(SitePort) + path, body, key_, headers)
+                   : test::HttpRequest(server_, path, body, key_, headers);
         for (const QByteArray& line : reply.headers.split('\n')) {
             if (line.toLower().startsWith("set-cookie:")) {
                 const QByteArray pair = line.mid(11).trimmed().split(';').first();
@@ -90,9 +96,10 @@ public:
         return reply;
     }
     void setCookie(const QByteArray& name, const QByteArray& value) { cookies_[name] = value; }
-    bool reachesTheProxy() const { return proxy_ > 0; }
+    bool reachesTheSite() const { return proxy_ > 0 || server_ == SitePort; }
 
 private:
+    int server_ = 0;
     int proxy_ = 0;
     QByteArray key_;
     std::map<QByteArray, QByteArray> cookies_;
@@ -145,7 +152,7 @@ TEST(WordPress, InstalledAndWrittenThroughTheProgramSurvivesARestartOnAnotherPor
         Program program(app);
         ASSERT_NE(program.port, 0);
         client.attach(program);
-        ASSERT_TRUE(client.reachesTheProxy());
+        ASSERT_TRUE(client.reachesTheSite());
         ASSERT_EQ(client.request("/make-database.php").body, "made");
 
         const test::HttpReply installed = client.request(
@@ -201,6 +208,7 @@ TEST(WordPress, InstalledAndWrittenThroughTheProgramSurvivesARestartOnAnotherPor
     ASSERT_NE(again.port, 0);
     EXPECT_NE(again.port, SitePort);
     client.attach(again);
+    ASSERT_TRUE(client.reachesTheSite());
     const test::HttpReply dashboard = client.request("/wp-admin/");
     EXPECT_EQ(dashboard.status, 200) << "logged out: " << dashboard.headers.toStdString();
     EXPECT_TRUE(dashboard.body.contains("Dashboard"));
