@@ -59,6 +59,8 @@ public:
     QString RenderPhpIni();
     QString WriteMyIni();
 
+    // The database server was started and has neither served nor failed yet.
+    bool DatabaseStarting() const { return databaseState_ == DatabaseState::Starting; }
     // The database server's socket while it serves, empty otherwise.
     QString DatabaseSocket() const;
     // The site at the web server's real port: what PHP and an external browser see.

@@ -115,6 +115,9 @@ bool TfrmMain::FormCreate() {
         for (const QString& message : stack_.Supervise()) {
             showStartError(message);
         }
+        if (homePending_ && !stack_.DatabaseStarting()) {
+            navigateHome();
+        }
     });
     tmrSupervise->start(SupervisePeriodMs);
     return handOver();
@@ -162,8 +165,12 @@ bool TfrmMain::handOver() {
     applyOptions();
 
     cboAddress->setEditText(HomeUrl);
-    NavigateTo(cboAddress->currentText());
-    TSysKit::TraceStep("home page asked for");
+    // A site's first page may need its database: it is asked for once the database server serves
+    // (or has failed, which its message says); the window does not wait for it.
+    homePending_ = true;
+    if (!stack_.DatabaseStarting()) {
+        navigateHome();
+    }
     if (IsFlagOn(stack_.Settings().ReadConfig(QStringLiteral("fullscreen")))) {
         EnterFullScreen();
     }
@@ -188,6 +195,12 @@ bool TfrmMain::handOver() {
     }
     StartupDone = true;
     return showWindow;
+}
+
+void TfrmMain::navigateHome() {
+    homePending_ = false;
+    NavigateTo(HomeUrl);
+    TSysKit::TraceStep("home page asked for");
 }
 
 void TfrmMain::prepareEngine() {

@@ -77,6 +77,7 @@ private:
     // Makes the web engine's profile and the window's page, and starts the engine's page process
     // on a blank page, while the servers start; the site is loaded when the web server serves.
     void prepareEngine();
+    void navigateHome();
     bool handOver();
     void applyOptions();
     void showStartError(const QString& text);
@@ -86,6 +87,7 @@ private:
     QTimer* tmrTrayRetry = nullptr;
     QTimer* tmrSupervise = nullptr;
     TWebPage* page_ = nullptr;
+    bool homePending_ = false;
     bool pageLoaded_ = false;
     bool shownOnce_ = false;
 };

@@ -487,6 +487,29 @@ TEST(Program, DatabaseThatDoesNotServeDoesNotDelayTheWindow) {
     EXPECT_TRUE(program.allEnded());
 }
 
+// A first page that needs the database, with a database server slower to start than the web
+// server: the page is asked for once the database serves.
+TEST(Program, TheFirstPageFindsItsDatabase) {
+    AppFolder app;
+    const QString database = app.dir() + "/bin/mysql/bin/mysqld";
+    ASSERT_TRUE(QFile::rename(database, database + ".real"));
+    test::WriteAll(database, "#!/bin/sh\nsleep 2\nexec \"$0.real\" \"$@\"\n");
+    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    test::WriteAll(app.dir() + "/www/index.php", R"(<?php
+mysqli_report(MYSQLI_REPORT_OFF);
+$db = @new mysqli('localhost', 'root', '', '', 0, getenv('SERVER_MYSQLSOCKET'));
+file_put_contents(__DIR__ . '/../first.txt', $db->connect_errno ? "failed
+" : "connected
+", FILE_APPEND);
+)");
+    Program program(app);
+    ASSERT_NE(program.port, 0);
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(app.dir() + "/first.txt"); }, 20));
+    EXPECT_EQ(test::ReadAll(app.dir() + "/first.txt").split('\n').first().toStdString(), "connected");
+    ::kill(static_cast<pid_t>(program.id), SIGTERM);
+    EXPECT_TRUE(program.allEnded());
+}
+
 // Killed while the database server is still starting up: the database server goes too.
 TEST(Program, KilledDuringTheDatabaseStartLeavesNoServer) {
     AppFolder app;

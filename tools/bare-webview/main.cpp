@@ -46,8 +46,8 @@ int main(int argc, char* argv[]) {
             QCoreApplication::exit(ok ? 0 : 1);
         }
     });
-    view.resize(1024, 700);
-    view.show();
+    // As large as the program's window, which starts maximised: the same page in the same space.
+    view.showMaximized();
     view.load(QUrl(QString::fromLocal8Bit(argv[1])));
     return QApplication::exec();
 }
