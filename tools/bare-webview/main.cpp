@@ -5,6 +5,7 @@
 //   vantrel-bare-webview URL [KEY [stay]]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -46,7 +47,9 @@ int main(int argc, char* argv[]) {
             QCoreApplication::exit(ok ? 0 : 1);
         }
     });
-    // As large as the program's window, which starts maximised: the same page in the same space.
+    // As large as the program's window, which starts maximised: the same page in the same space
+    // (without a window manager nothing maximises; the screen's free area is the same).
+    view.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     view.showMaximized();
     view.load(QUrl(QString::fromLocal8Bit(argv[1])));
     return QApplication::exec();
