@@ -210,7 +210,7 @@ void TfrmMain::prepareEngine() {
     // A server on the configured port is reached directly; on another one, through the proxy
     // that keeps the configured address.
     if (stack_.WebPort != stack_.SitePort) {
-        StartSiteProxy();
+        StartSiteProxy(stack_.SitePort);
     }
     page_ = new TWebPage(ProgramProfile(stack_.WorkFolder), WebBrowser1);
     TSysKit::TraceStep("web engine started");

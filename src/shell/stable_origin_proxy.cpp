@@ -250,9 +250,10 @@ std::unique_ptr<TStableOriginProxy>& programProxy() {
 
 } // namespace
 
-void StartSiteProxy() {
+void StartSiteProxy(int sitePort) {
     if (!programProxy()) {
         programProxy() = std::make_unique<TStableOriginProxy>();
+        programProxy()->Route(sitePort, 0);
     }
 }
 

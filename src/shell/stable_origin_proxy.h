@@ -43,7 +43,9 @@ private:
 
 // The windows need the proxy only when the web server did not get the configured port; it is
 // started before the web engine's profile is made, which takes its switches. Null otherwise.
-void StartSiteProxy();
+// Until RouteSite, requests for the site's address are answered 503 (never passed to whatever
+// else holds that port).
+void StartSiteProxy(int sitePort);
 TStableOriginProxy* SiteProxy();
 // The port at which the windows reach the site: the configured one when the proxy carries their
 // requests, else the server's own (also when the server lost the configured port only after the

@@ -67,11 +67,15 @@ public:
     void attach(const Program& program) {
         server_ = program.port;
         proxy_ = 0;
-        if (server_ != SitePort) {
-            // The window's process starts its proxy with its web engine, beside the servers' start.
-            test::waitUntil([&] { return (proxy_ = program.windowProxyPort()) > 0; }, 30);
-        }
         key_ = program.key();
+        if (server_ != SitePort) {
+            // The window's process starts its proxy with its web engine, beside the servers' start,
+            // and routes the site's address once the web server serves (503 until then).
+            test::waitUntil([&] {
+                proxy_ = program.windowProxyPort();
+                return proxy_ > 0 && request("/guestbook.php").status == 200;
+            }, 30);
+        }
     }
 
     test::HttpReply request(const QByteArray& path, const QByteArray& body = {}) {
