@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 #include <unistd.h>
@@ -340,8 +341,15 @@ bool ServerStack::restartWebServer() {
 
 ServerStack::Listening ServerStack::waitUntilListening(ProcessId id, int port) {
     const auto deadline = std::chrono::steady_clock::now() + ServeLimit;
+    // Its workers hold the listening socket once it answers: the socket that the parent opens while
+    // it reads its settings the first time may be replaced, dropping a connection made meanwhile.
+    auto workerListens = [id, port] {
+        const TSysKit::TCardinalArray workers = TSysKit::ListDescendants(id);
+        return std::any_of(workers.begin(), workers.end(),
+                           [port](ProcessId worker) { return TSysKit::ProcessListensOn(worker, port); });
+    };
     while (id != 0 && TSysKit::ProcessExists(id)) {
-        if (TSysKit::ProcessListensOn(id, port)) {
+        if (TSysKit::ProcessListensOn(id, port) && workerListens()) {
             return Listening::Yes;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
