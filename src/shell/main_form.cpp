@@ -38,8 +38,10 @@ bool isHiddenOrMinimisedStart(std::uint16_t state) {
     return state == 6000 || state == 6002 || state == 6006 || state == 6007;
 }
 
-// How soon the database server's readiness and a server that ended are noticed.
+// How soon a server that ended is noticed, and, while the database server starts (the first page
+// may wait for it), how soon it is seen to serve.
 constexpr int SupervisePeriodMs = 50;
+constexpr int DatabaseStartPollMs = 10;
 
 } // namespace
 
@@ -115,11 +117,14 @@ bool TfrmMain::FormCreate() {
         for (const QString& message : stack_.Supervise()) {
             showStartError(message);
         }
-        if (homePending_ && !stack_.DatabaseStarting()) {
-            navigateHome();
+        if (!stack_.DatabaseStarting()) {
+            tmrSupervise->setInterval(SupervisePeriodMs);
+            if (homePending_) {
+                navigateHome();
+            }
         }
     });
-    tmrSupervise->start(SupervisePeriodMs);
+    tmrSupervise->start(stack_.DatabaseStarting() ? DatabaseStartPollMs : SupervisePeriodMs);
     return handOver();
 }
 
