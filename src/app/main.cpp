@@ -6,7 +6,7 @@
 #include "commands.h"
 #include "dispatcher.h"
 #include "startup.h"
-#include "window_mode.h"
+#include "window_module.h"
 
 #include <QCoreApplication>
 
@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
         RunCommand(ChooseCommand(arguments), arguments, argc, argv);
         TSysKit::KillSelf();
     case StartMode::Window:
-        return RunWindowMode(argc, argv);
+        return RunWindowModule(argc, argv);
     case StartMode::Relaunch:
         TSysKit::RunProgram(TSysKit::ExePath(), {}, {},
                             static_cast<std::uint16_t>(showState + RelaunchOffset));

@@ -46,3 +46,7 @@ int RunWindowMode(int& argc, char** argv) {
 }
 
 } // namespace vantrel
+
+extern "C" __attribute__((visibility("default"))) int vantrel_window_mode(int* argc, char** argv) {
+    return vantrel::RunWindowMode(*argc, argv);
+}

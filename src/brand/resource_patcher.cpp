@@ -5,12 +5,15 @@
 #include "../config/file_ops.h"
 #include "../config/little_endian.h"
 #include "../config/platform_files.h"
+#include "../config/unique_fd.h"
 #include "file.h"
 #include "icon_group.h"
 
 #include <QFile>
 
 #include <cerrno>
+
+#include <fcntl.h>
 
 namespace vantrel {
 namespace {
@@ -23,24 +26,23 @@ Exception updateError(const QString& step, int code) {
     return updateError(QStringLiteral("%1(%2)").arg(step).arg(code));
 }
 
-// One update of an executable's resources: its bytes read at the start, its table changed in
-// memory, and everything written at the end or dropped.
+// One update of an executable's resources: the file opened at the start, its table read and
+// changed in memory, and a changed copy of the file put in its place at the end, or nothing.
 class ResourceUpdate {
 public:
-    // Reads the file; false with the errno when it cannot.
+    // Opens the file; false with the errno when it cannot.
     bool Begin(const QString& executable, int* error) {
-        QFile file(executable);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = file.error() == QFileDevice::OpenError && !file.exists() ? ENOENT : EACCES;
+        file_ = UniqueFd(::open(QFile::encodeName(executable).constData(), O_RDONLY | O_CLOEXEC));
+        if (!file_.valid()) {
+            *error = errno == ENOENT ? ENOENT : EACCES;
             return false;
         }
         executable_ = executable;
-        bytes_ = file.readAll();
         return true;
     }
     // The resource table; false when the file is no executable carrying one.
     bool Load() {
-        auto section = platform::FindElfSection(bytes_, ResourceSectionName);
+        auto section = platform::ReadElfSection(file_.get(), ResourceSectionName);
         auto parsed = section ? ResourceTable::parse(*section) : std::nullopt;
         if (!parsed) {
             return false;
@@ -50,15 +52,17 @@ public:
     }
     // Writes the changed table into the file at once; 0 or the errno.
     int End() {
-        const auto patched = platform::ReplaceElfSection(bytes_, ResourceSectionName, Table.serialize());
-        return patched ? platform::WriteFileAtomically(executable_, *patched) : ENOEXEC;
+        const QByteArray table = Table.serialize();
+        return platform::ReplaceFileAtomically(executable_, [this, &table](int fd) {
+            return platform::CopyElfReplacingSection(file_.get(), fd, ResourceSectionName, table);
+        });
     }
 
     ResourceTable Table;
 
 private:
     QString executable_;
-    QByteArray bytes_;
+    UniqueFd file_;
 };
 
 QByteArray readIconFile(const QString& icoFile) {

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -95,35 +97,116 @@ std::optional<SectionPlace> locate(const Reader& read, quint64 fileSize, const Q
     }
 }
 
-template <typename Shdr> void placeSection(QByteArray& file, quint64 header, quint64 offset, quint64 size) {
+// A section header with the section's new place, as bytes.
+template <typename Shdr> QByteArray movedHeader(const char* old, quint64 offset, quint64 size) {
     Shdr section{};
-    std::memcpy(&section, file.constData() + header, sizeof section);
+    std::memcpy(&section, old, sizeof section);
     section.sh_offset = static_cast<decltype(section.sh_offset)>(offset);
     section.sh_size = static_cast<decltype(section.sh_size)>(size);
-    std::memcpy(file.data() + header, &section, sizeof section);
+    return QByteArray(reinterpret_cast<const char*>(&section), sizeof section);
+}
+
+QByteArray movedHeader(bool is64, const char* old, quint64 offset, quint64 size) {
+    return is64 ? movedHeader<Elf64_Shdr>(old, offset, size) : movedHeader<Elf32_Shdr>(old, offset, size);
+}
+
+Reader fdReader(int fd) {
+    return [fd](void* buffer, size_t size, quint64 offset) {
+        return readAt(fd, buffer, size, static_cast<off_t>(offset));
+    };
+}
+
+// How a file changes when a section gets new contents of newSize bytes. Contents of the old size,
+// and contents of a section that ends the file, stay where they were; otherwise the section moves
+// to the end of the file (aligned to 8) and its old bytes are cleared.
+struct Replacement {
+    quint64 keep = 0;      // bytes of the old file that the new one starts with
+    bool clearOld = false; // whether the old bytes of the section are cleared
+    quint64 offset = 0;    // where the new contents go
+};
+
+Replacement planReplacement(const SectionPlace& place, quint64 fileSize, quint64 newSize) {
+    if (place.offset + place.size == fileSize) {
+        return {place.offset, false, place.offset};
+    }
+    if (newSize == place.size) {
+        return {fileSize, false, place.offset};
+    }
+    return {fileSize, true, (fileSize + 7) / 8 * 8};
+}
+
+bool writeAt(int fd, const char* bytes, size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, bytes, size, offset);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
+        offset += written;
+    }
+    return true;
+}
+
+// The first `size` bytes of one file into another, inside the kernel where the file system can
+// (the same file system); through a small buffer otherwise.
+bool copyStart(int from, int to, quint64 size) {
+    loff_t in = 0;
+    loff_t out = 0;
+    while (static_cast<quint64>(in) < size) {
+        const ssize_t copied = ::copy_file_range(from, &in, to, &out, static_cast<size_t>(size - static_cast<quint64>(in)), 0);
+        if (copied > 0) {
+            continue;
+        }
+        if (copied == 0 || (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)) {
+            return false;
+        }
+        QByteArray buffer(1 << 18, Qt::Uninitialized);
+        while (static_cast<quint64>(in) < size) {
+            const auto chunk = static_cast<size_t>(std::min<quint64>(static_cast<quint64>(buffer.size()), size - static_cast<quint64>(in)));
+            if (!readAt(from, buffer.data(), chunk, in) || !writeAt(to, buffer.constData(), chunk, out)) {
+                return false;
+            }
+            in += static_cast<loff_t>(chunk);
+            out += static_cast<loff_t>(chunk);
+        }
+    }
+    return true;
 }
 
 } // namespace
 
-std::optional<QByteArray> ReadElfSection(const QString& file, const QByteArray& name) {
-    UniqueFd fd(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
+std::optional<ElfSectionExtent> LocateElfSection(int fd, const QByteArray& name) {
     struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+    if (::fstat(fd, &info) != 0) {
         return std::nullopt;
     }
-    const Reader read = [&fd](void* buffer, size_t size, quint64 offset) {
-        return readAt(fd.get(), buffer, size, static_cast<off_t>(offset));
-    };
     bool is64 = false;
-    const auto place = locate(read, static_cast<quint64>(info.st_size), name, &is64);
+    const auto place = locate(fdReader(fd), static_cast<quint64>(info.st_size), name, &is64);
+    if (!place) {
+        return std::nullopt;
+    }
+    return ElfSectionExtent{place->offset, place->size};
+}
+
+std::optional<QByteArray> ReadElfSection(int fd, const QByteArray& name) {
+    const auto place = LocateElfSection(fd, name);
     if (!place) {
         return std::nullopt;
     }
     QByteArray bytes(static_cast<qsizetype>(place->size), '\0');
-    if (!bytes.isEmpty() && !read(bytes.data(), static_cast<size_t>(bytes.size()), place->offset)) {
+    if (!bytes.isEmpty() && !readAt(fd, bytes.data(), static_cast<size_t>(bytes.size()), static_cast<off_t>(place->offset))) {
         return std::nullopt;
     }
     return bytes;
+}
+
+std::optional<QByteArray> ReadElfSection(const QString& file, const QByteArray& name) {
+    const UniqueFd fd(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
+    return fd.valid() ? ReadElfSection(fd.get(), name) : std::nullopt;
 }
 
 namespace {
@@ -157,29 +240,49 @@ std::optional<QByteArray> ReplaceElfSection(const QByteArray& file, const QByteA
     if (!place || (place->flags & SHF_ALLOC)) {
         return std::nullopt;
     }
-    QByteArray result = file;
     const auto size = static_cast<quint64>(contents.size());
-    quint64 offset = place->offset;
-    if (place->offset + place->size == fileSize) {
-        result.truncate(static_cast<qsizetype>(offset));
-        result += contents;
-    } else if (size == place->size) {
-        std::memcpy(result.data() + offset, contents.constData(), size);
-    } else {
-        // Moved to the end of the file; its old bytes are cleared.
+    const Replacement plan = planReplacement(*place, fileSize, size);
+    QByteArray result = file.left(static_cast<qsizetype>(plan.keep));
+    if (plan.clearOld) {
         std::memset(result.data() + place->offset, 0, place->size);
-        while (result.size() % 8 != 0) {
-            result.append('\0');
-        }
-        offset = static_cast<quint64>(result.size());
-        result += contents;
     }
-    if (is64) {
-        placeSection<Elf64_Shdr>(result, place->header, offset, size);
-    } else {
-        placeSection<Elf32_Shdr>(result, place->header, offset, size);
-    }
+    result.resize(static_cast<qsizetype>(std::max(plan.keep, plan.offset + size)), '\0');
+    std::memcpy(result.data() + plan.offset, contents.constData(), size);
+    const QByteArray header = movedHeader(is64, file.constData() + place->header, plan.offset, size);
+    result.replace(static_cast<qsizetype>(place->header), header.size(), header);
     return result;
+}
+
+int CopyElfReplacingSection(int from, int to, const QByteArray& name, const QByteArray& contents) {
+    struct stat info {};
+    if (::fstat(from, &info) != 0) {
+        return errno;
+    }
+    const auto fileSize = static_cast<quint64>(info.st_size);
+    bool is64 = false;
+    const auto place = locate(fdReader(from), fileSize, name, &is64);
+    if (!place || (place->flags & SHF_ALLOC)) {
+        return ENOEXEC;
+    }
+    const auto size = static_cast<quint64>(contents.size());
+    const Replacement plan = planReplacement(*place, fileSize, size);
+    char old[sizeof(Elf64_Shdr)] = {};
+    const size_t headerSize = is64 ? sizeof(Elf64_Shdr) : sizeof(Elf32_Shdr);
+    const QByteArray zeros(static_cast<qsizetype>(plan.clearOld ? place->size : 0), '\0');
+    const bool written =
+        copyStart(from, to, plan.keep) && writeAt(to, zeros.constData(), static_cast<size_t>(zeros.size()), static_cast<off_t>(place->offset)) &&
+        writeAt(to, contents.constData(), static_cast<size_t>(size), static_cast<off_t>(plan.offset)) &&
+        readAt(from, old, headerSize, static_cast<off_t>(place->header));
+    if (!written) {
+        return errno ? errno : EIO;
+    }
+    const QByteArray header = movedHeader(is64, old, plan.offset, size);
+    // Empty contents after the padding write nothing: the file is made to reach their place.
+    if (!writeAt(to, header.constData(), static_cast<size_t>(header.size()), static_cast<off_t>(place->header)) ||
+        ::ftruncate(to, static_cast<off_t>(std::max(plan.keep, plan.offset + size))) != 0) {
+        return errno ? errno : EIO;
+    }
+    return 0;
 }
 
 } // namespace vantrel::platform

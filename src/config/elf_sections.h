@@ -7,9 +7,18 @@
 
 namespace vantrel::platform {
 
+// Where the named section's bytes lie in an open ELF file.
+struct ElfSectionExtent {
+    quint64 offset = 0;
+    quint64 size = 0;
+};
+// Nothing when the file is no little-endian ELF file or has no section of that name.
+std::optional<ElfSectionExtent> LocateElfSection(int fd, const QByteArray& name);
+
 // The bytes of the named section of a little-endian ELF file (32- or 64-bit); nothing when the
 // file cannot be read, is no such ELF file, or has no section of that name.
 std::optional<QByteArray> ReadElfSection(const QString& file, const QByteArray& name);
+std::optional<QByteArray> ReadElfSection(int fd, const QByteArray& name);
 
 // The same from the bytes of a whole file.
 std::optional<QByteArray> FindElfSection(const QByteArray& file, const QByteArray& name);
@@ -21,5 +30,10 @@ std::optional<QByteArray> FindElfSection(const QByteArray& file, const QByteArra
 // finds it. So a file does not grow from one change to the next while the contents keep their size.
 std::optional<QByteArray> ReplaceElfSection(const QByteArray& file, const QByteArray& name,
                                             const QByteArray& contents);
+
+// The same from the open file `from` into the empty file `to`: the unchanged bytes are copied
+// inside the kernel, never through memory. 0; ENOEXEC when `from` is no such file or lacks the
+// section; or the errno of the step that failed.
+int CopyElfReplacingSection(int from, int to, const QByteArray& name, const QByteArray& contents);
 
 } // namespace vantrel::platform

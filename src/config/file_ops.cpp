@@ -167,7 +167,7 @@ bool IsCdRomDrive(const QString& path) {
     return vantrel::platform::IsOnReadOnlyMedium(path.isEmpty() ? AppDir() : path);
 }
 
-bool IsFileInUse(const QString& file) {
+bool IsFileUnwritable(const QString& file) {
     if (!FileExists(file)) {
         return false;
     }
@@ -175,13 +175,12 @@ bool IsFileInUse(const QString& file) {
     if (::stat(QFile::encodeName(file).constData(), &info) != 0 || (info.st_mode & 0222) == 0) {
         return true; // read-only, even for a user whom permissions do not stop
     }
-    {
-        vantrel::UniqueFd fd(::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC));
-        if (!fd.valid()) {
-            return true;
-        }
-    }
-    return vantrel::platform::IsFileOpenedByAnyProcess(file);
+    const vantrel::UniqueFd fd(::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC));
+    return !fd.valid();
+}
+
+bool IsFileInUse(const QString& file) {
+    return FileExists(file) && (IsFileUnwritable(file) || vantrel::platform::IsFileOpenedByAnyProcess(file));
 }
 
 QByteArray ReadFileText(const QString& file) {

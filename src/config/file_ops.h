@@ -32,6 +32,9 @@ bool IsCdRomDrive(const QString& path = {});
 // True when the file exists and cannot be opened for reading and writing, or a process runs it or
 // holds it open.
 bool IsFileInUse(const QString& file);
+// The first half of that test: the file exists and cannot be opened for reading and writing (a
+// read-only file counts too), without the look at the processes.
+bool IsFileUnwritable(const QString& file);
 
 // Raises "Cannot open file "%s". %s" when the file cannot be opened or read.
 QByteArray ReadFileText(const QString& file);

@@ -127,6 +127,10 @@ QString ErrorText(int error) {
 }
 
 int WriteFileAtomically(const QString& file, const QByteArray& bytes) {
+    return ReplaceFileAtomically(file, [&bytes](int fd) { return writeAll(fd, bytes); });
+}
+
+int ReplaceFileAtomically(const QString& file, const std::function<int(int fd)>& write) {
     const QByteArray target = QFile::encodeName(file);
     struct stat status {};
     if (::stat(target.constData(), &status) != 0) {
@@ -143,7 +147,7 @@ int WriteFileAtomically(const QString& file, const QByteArray& bytes) {
         error = errno;
     }
     if (!error) {
-        error = writeAll(fd.get(), bytes);
+        error = write(fd.get());
     }
     if (!error && ::fsync(fd.get()) != 0) {
         error = errno;

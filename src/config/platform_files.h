@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Linux specifics of the file operations: file systems and the open files of processes.
 namespace vantrel::platform {
 
@@ -14,6 +16,8 @@ unsigned ProcessUsingFile(const QString& file);
 // Replaces the file's contents at once or not at all: a new file beside it, with its permissions,
 // written, flushed to the disk and renamed over it. Gives 0, or the errno of the failed step.
 int WriteFileAtomically(const QString& file, const QByteArray& bytes);
+// The same with the new contents written by `write` into the new file's descriptor (0 or an errno).
+int ReplaceFileAtomically(const QString& file, const std::function<int(int fd)>& write);
 // Makes a new file with those contents and permission bits (e.g. 0700), never through a link and
 // never over an existing file. Gives 0, or the errno of the failed step (a half-written file is
 // removed again).

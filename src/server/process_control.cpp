@@ -211,10 +211,10 @@ bool WaitUntilFileIsFree(const QString& file, std::chrono::milliseconds limit,
                          const std::function<void()>& afterEachLook) {
     const auto deadline = Clock::now() + limit;
     for (;;) {
-        // One look at the processes' open files a pass: a holder found is waited on, and only
-        // without one is the whole test made (a read-only file counts as in use too).
+        // One look at the processes' open files a pass (IsFileInUse without a second look): a
+        // holder found is waited on; a read-only file counts as in use too.
         const unsigned holder = vantrel::platform::ProcessUsingFile(file);
-        if (!holder && !IsFileInUse(file)) {
+        if (!holder && !IsFileUnwritable(file)) {
             return true;
         }
         const int step = stepTowards(deadline, holder ? LookAgainAfter : ShortLook);

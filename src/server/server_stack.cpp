@@ -291,9 +291,7 @@ QString ServerStack::superviseDatabase() {
         return QStringLiteral("The database server stopped and could not be started again. Its error log is %1")
             .arg(databaseServerLog());
     case DatabaseState::Starting:
-        if (running && TSysKit::ProcessListensOn(MySqlProcessId, MySqlPort)) {
-            databaseState_ = DatabaseState::Serving;
-            TSysKit::TraceStep("database server serves");
+        if (running && noticeDatabaseServes()) {
             return {};
         }
         if (running && std::chrono::steady_clock::now() < databaseDeadline_) {
@@ -314,6 +312,20 @@ QString ServerStack::superviseDatabase() {
         return QStringLiteral("The database server could not be started. Its error log is %1").arg(databaseServerLog());
     }
     return {};
+}
+
+bool ServerStack::noticeDatabaseServes() {
+    if (databaseState_ != DatabaseState::Starting || !TSysKit::ProcessListensOn(MySqlProcessId, MySqlPort)) {
+        return false;
+    }
+    databaseState_ = DatabaseState::Serving;
+    TSysKit::TraceStep("database server serves");
+    return true;
+}
+
+bool ServerStack::DatabaseStarting() {
+    noticeDatabaseServes();
+    return databaseState_ == DatabaseState::Starting;
 }
 
 bool ServerStack::spawnWebServer() {

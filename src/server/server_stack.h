@@ -59,8 +59,9 @@ public:
     QString RenderPhpIni();
     QString WriteMyIni();
 
-    // The database server was started and has neither served nor failed yet.
-    bool DatabaseStarting() const { return databaseState_ == DatabaseState::Starting; }
+    // The database server was started and has neither served nor failed yet; looked at afresh, so
+    // that a first page that waits for it is asked for the moment it serves.
+    bool DatabaseStarting();
     // The database server's socket while it serves, empty otherwise.
     QString DatabaseSocket() const;
     // The site at the web server's real port: what PHP and an external browser see.
@@ -120,6 +121,8 @@ private:
     void startDatabaseServer();
     void spawnDatabaseServer();
     QString superviseDatabase();
+    // A starting database server that now serves is marked so; true when it does.
+    bool noticeDatabaseServes();
     bool spawnWebServer();
     Listening waitUntilListening(TSysKit::ProcessId id, int port);
     bool restartWebServer();

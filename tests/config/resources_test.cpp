@@ -1,4 +1,5 @@
 #include "brand/icon_group.h"
+#include "config/elf_sections.h"
 #include "config/errors.h"
 #include "config/file_ops.h"
 #include "config/resource_table.h"
@@ -74,6 +75,46 @@ TEST(Resources, ReadelfStillAcceptsTheProgram) {
     EXPECT_EQ(readelf.exitCode(), 0);
     EXPECT_EQ(readelf.readAllStandardError(), QByteArray());
     EXPECT_TRUE(readelf.readAllStandardOutput().contains(".vantrel_res"));
+}
+
+// The patcher copies the program file inside the kernel with the new section in place: the result
+// is the one the change in memory gives, whichever way the section moves, and the window module
+// that the file also carries stays as it was.
+TEST(ElfSections, TheCopyWithANewSectionIsTheChangeMadeInMemory) {
+    QByteArray file = ReadAll(test::VantrelExe());
+    const QByteArray module = platform::FindElfSection(file, ".vantrel_window").value_or(QByteArray());
+    ASSERT_FALSE(module.isEmpty());
+    const qsizetype size = platform::FindElfSection(file, ResourceSectionName)->size();
+    const struct {
+        const char* what;
+        QByteArray contents;
+    } changes[] = {
+        {"larger: moves to the end", QByteArray(size + 5, 'a')},
+        {"same size, at the end", QByteArray(size + 5, 'b')},
+        {"smaller, at the end", QByteArray(100, 'c')},
+        {"empty", QByteArray()},
+        {"larger again", QByteArray(3000, 'd')},
+    };
+    QTemporaryDir dir;
+    for (const auto& change : changes) {
+        const QString source = dir.filePath("source"), copy = dir.filePath("copy");
+        test::WriteAll(source, file);
+        QFile from(source), to(copy);
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly) && to.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        EXPECT_EQ(platform::CopyElfReplacingSection(from.handle(), to.handle(), ResourceSectionName, change.contents), 0)
+            << change.what;
+        to.close();
+        const auto expected = platform::ReplaceElfSection(file, ResourceSectionName, change.contents);
+        ASSERT_TRUE(expected) << change.what;
+        EXPECT_TRUE(ReadAll(copy) == *expected) << change.what;
+        EXPECT_EQ(platform::FindElfSection(*expected, ResourceSectionName), change.contents) << change.what;
+        EXPECT_EQ(platform::FindElfSection(*expected, ".vantrel_window"), module) << change.what;
+        file = *expected;
+    }
+    QFile text(dir.filePath("text")), out(dir.filePath("out"));
+    test::WriteAll(text.fileName(), "no ELF file");
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly) && out.open(QIODevice::ReadWrite));
+    EXPECT_EQ(platform::CopyElfReplacingSection(text.handle(), out.handle(), ResourceSectionName, "x"), ENOEXEC);
 }
 
 // This test program carries the same table, so these go through the running program's own reader.

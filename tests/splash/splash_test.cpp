@@ -132,6 +132,10 @@ TEST_F(SplashProcess, ShowsThePictureCentredOnTheScreen) {
     EXPECT_TRUE(window.contains("Position: 300,273"))
         << window.toStdString() << " " << splash.readAllStandardError().toStdString();
     EXPECT_TRUE(window.contains("Geometry: 424x222")) << window.toStdString();
+    // Only the window's process loads the web engine; the splash starts without it.
+    const QByteArray maps = test::ReadAll(QStringLiteral("/proc/%1/maps").arg(splash.processId()));
+    EXPECT_TRUE(maps.contains("libQt6Widgets"));
+    EXPECT_FALSE(maps.contains("WebEngine"));
     EXPECT_FALSE(splash.waitForFinished(500)) << "the splash runs until it is ended";
 }
 
