@@ -3,6 +3,7 @@
 #include "../config/directories.h"
 #include "../config/start_trace.h"
 #include "../server/medium_watch.h"
+#include "../server/server_stack.h"
 #include "../server/termination_signals.h"
 #include "../shell/main_form.h"
 #include "../shell/program_icon.h"
@@ -13,6 +14,11 @@
 namespace vantrel {
 
 int RunWindowMode(int& argc, char** argv) {
+    // The splash and the servers start before the toolkit and the window are made, and come up
+    // meanwhile; the window's start-up (FormCreate) reports what happened.
+    ServerStack stack({}, [] { QCoreApplication::processEvents(); });
+    stack.BeginBeforeWindow();
+
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Both on the heap: the shutdown deletes them to end the web engine cleanly (see
     // EndPagesAndEngine), and the process ends there.
@@ -22,7 +28,7 @@ int RunWindowMode(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     TSysKit::TraceStep("application object made");
 
-    auto* form = new TfrmMain;
+    auto* form = new TfrmMain(std::move(stack));
     TerminationSignals terminations;
     QObject::connect(&terminations, &TerminationSignals::received, form, [form] { form->ShutDown(); });
     // The session ends (log-off, shutdown): the servers end with it.

@@ -140,7 +140,10 @@ void BuildRebrandedCopy(const BrandValues& values, const RebrandSources& sources
     const QString target = output + QStringLiteral("/runme");
 
     stepStarts(QStringLiteral("Writing the program"));
-    TSysKit::WriteFileText(target, TSysKit::ReadFileText(sources.program));
+    // Copied inside the kernel; where that fails, the read and the write say why.
+    if (!TSysKit::CopyFileTo(sources.program, target)) {
+        TSysKit::WriteFileText(target, TSysKit::ReadFileText(sources.program));
+    }
     TSysKit::SetReadOnlyAttribute(target, false);
     QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
 

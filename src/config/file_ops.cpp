@@ -97,8 +97,9 @@ bool CopyFileTo(const QString& source, const QString& destination) {
     if (!fs::is_regular_file(toPath(source), ec)) {
         return false;
     }
-    copyEntry(toPath(source), toPath(destination));
-    return fs::exists(toPath(destination), ec);
+    // Unlink first: the old file may be read-only or a program that is running.
+    fs::remove(toPath(destination), ec);
+    return fs::copy_file(toPath(source), toPath(destination), ec) && !ec;
 }
 
 void ShellDelete(const QString& path) {

@@ -112,8 +112,7 @@ ServerStack::Report ServerStack::Prepare() {
     return report;
 }
 
-ServerStack::Report ServerStack::StartServers() {
-    Report report;
+ServerStack::Report ServerStack::SpawnServers() {
     SplashProcessId = TSysKit::RunProgram(executable_, {QStringLiteral("splash"), settings_.ConfigIniFile()},
                                           {}, TSysKit::SW_SHOWNORMAL, TSysKit::ChildLifetime::TiedToParent);
     TSysKit::TraceStep("splash started");
@@ -135,39 +134,70 @@ ServerStack::Report ServerStack::StartServers() {
         throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(configuredPort));
     }
     SitePort = wantedPort;
-    const bool localOnly = loopbackOnly();
     ApacheExe = BinFolder + QStringLiteral("/apache/apache");
-    for (int attempt = 1, first = wantedPort;; ++attempt) {
-        WebPort = TSysKit::FindFreePort(first, localOnly);
-        HttpdConfFile = RenderHttpdConf();
-        if (WebPort < 0) {
-            report.outcome = Outcome::NoFreePort;
-            report.message =
-                QStringLiteral("No free port was found for the web server from port %1 upward.").arg(wantedPort);
-            return report;
-        }
-        const bool spawned = spawnWebServer();
-        TSysKit::TraceStep("web server started");
-        if (WhileServersStart) {
-            std::exchange(WhileServersStart, nullptr)();
-        }
-        const Listening listening = spawned ? waitUntilListening(ApacheProcessId, WebPort) : Listening::Ended;
+    return spawnWebServerFrom(wantedPort);
+}
+
+ServerStack::Report ServerStack::spawnWebServerFrom(int first) {
+    Report report;
+    WebPort = TSysKit::FindFreePort(first, loopbackOnly());
+    HttpdConfFile = RenderHttpdConf();
+    if (WebPort < 0) {
+        report.outcome = Outcome::NoFreePort;
+        report.message = QStringLiteral("No free port was found for the web server from port %1 upward.").arg(SitePort);
+        return report;
+    }
+    webSpawned_ = spawnWebServer();
+    TSysKit::TraceStep("web server started");
+    return report;
+}
+
+ServerStack::Report ServerStack::WaitForWebServer() {
+    for (int attempt = 1;; ++attempt) {
+        const Listening listening = webSpawned_ ? waitUntilListening(ApacheProcessId, WebPort) : Listening::Ended;
         if (listening == Listening::Yes) {
             TSysKit::TraceStep("web server serves");
-            break;
+            ApacheProcessIds = TSysKit::FindProcessesByPath(ApacheExe);
+            return {};
         }
         // Another program took the port between the probe and the server's start: the next one.
-        if (listening == Listening::Ended && attempt < PortAttempts && TSysKit::IsPortInUse(WebPort, localOnly)) {
-            first = WebPort + 1;
+        if (listening == Listening::Ended && attempt < PortAttempts && TSysKit::IsPortInUse(WebPort, loopbackOnly())) {
+            if (Report next = spawnWebServerFrom(WebPort + 1); next.outcome != Outcome::Serving) {
+                return next;
+            }
             continue;
         }
+        Report report;
         report.outcome = Outcome::WebServerFailed;
         report.message =
             QStringLiteral("The web server could not be started. Its error log is %1").arg(webServerLog());
         return report;
     }
-    ApacheProcessIds = TSysKit::FindProcessesByPath(ApacheExe);
-    return report;
+}
+
+ServerStack::Report ServerStack::StartServers() {
+    Report report = SpawnServers();
+    return report.outcome == Outcome::Serving ? WaitForWebServer() : report;
+}
+
+void ServerStack::BeginBeforeWindow() {
+    try {
+        early_.report = Begin();
+    } catch (const Exception& error) {
+        early_.error = error.message();
+    }
+    early_.taken = true;
+}
+
+ServerStack::Report ServerStack::Begin() {
+    if (early_.taken) {
+        if (!early_.error.isEmpty()) {
+            throw Exception(early_.error);
+        }
+        return early_.report;
+    }
+    Report report = Prepare();
+    return report.outcome == Outcome::Serving ? SpawnServers() : report;
 }
 
 ServerStack::Report ServerStack::Start() {

@@ -33,12 +33,22 @@ public:
     // handles pending events while the start waits.
     explicit ServerStack(QString executable = {}, std::function<void()> pump = {});
 
-    // The first half of the window's start-up in two steps: Prepare takes the lock and sets up the
-    // work directory, environment and settings (Serving: all went well); StartServers shows the
-    // splash, starts the database server and the web server, and waits until the web server's own
-    // process listens. The database server's start goes on; Supervise finishes it.
+    // The first half of the window's start-up in steps: Prepare takes the lock and sets up the
+    // work directory, environment and settings (Serving: all went well); SpawnServers shows the
+    // splash and starts the database server and the web server; WaitForWebServer waits until the
+    // web server's workers listen (moving it to the next free port when another program took its
+    // port meanwhile). StartServers is the last two. The database server's start goes on;
+    // Supervise finishes it.
     Report Prepare();
+    Report SpawnServers();
+    Report WaitForWebServer();
     Report StartServers();
+    // Prepare and SpawnServers taken before the window and its toolkit exist (nothing there needs
+    // them), so that the splash shows and the servers come up while they are made. The outcome, or
+    // the error raised, is kept for Begin.
+    void BeginBeforeWindow();
+    // Prepare and SpawnServers, or what BeginBeforeWindow kept of them (its error raised again).
+    Report Begin();
     // Both steps, then the wait for the database server: the whole start in one call.
     Report Start();
     // Called regularly while the program runs: finishes the database server's start and starts a
@@ -68,10 +78,6 @@ public:
     QString HomeUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(WebPort); }
     QString ApplicationTitle() const;
     AppSettings& Settings() { return settings_; }
-
-    // Called once while the servers start, right after the web server's process was started: what
-    // the program does here (starting its web engine) overlaps the servers' own start.
-    std::function<void()> WhileServersStart;
 
     // How long a server may take to serve before its start counts as failed.
     std::chrono::milliseconds ServeLimit{std::chrono::seconds(30)};
@@ -124,6 +130,8 @@ private:
     // A starting database server that now serves is marked so; true when it does.
     bool noticeDatabaseServes();
     bool spawnWebServer();
+    // The web server on the first free port from `first`; NoFreePort when there is none.
+    Report spawnWebServerFrom(int first);
     Listening waitUntilListening(TSysKit::ProcessId id, int port);
     bool restartWebServer();
     void endWithDescendants(TSysKit::ProcessId id);
@@ -137,6 +145,13 @@ private:
     int databasePortAttempts_ = 0;
     int databaseRestarts_ = 0;
     int webRestarts_ = 0;
+    bool webSpawned_ = false;
+    // What BeginBeforeWindow did: its report, or the message of the error it met.
+    struct EarlyBegin {
+        bool taken = false;
+        Report report;
+        QString error;
+    } early_;
 };
 
 } // namespace vantrel

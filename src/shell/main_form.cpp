@@ -45,14 +45,15 @@ constexpr int DatabaseStartPollMs = 10;
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent)
-    : TBrowserWindow(parent), stack_({}, [] { QCoreApplication::processEvents(); }),
-      tmrCloseSplash(new QTimer(this)), tmrSupervise(new QTimer(this)) {
+TfrmMain::TfrmMain(QWidget* parent) : TfrmMain(ServerStack({}, [] { QCoreApplication::processEvents(); }), parent) {}
+
+TfrmMain::TfrmMain(ServerStack stack, QWidget* parent)
+    : TBrowserWindow(parent), stack_(std::move(stack)), tmrCloseSplash(new QTimer(this)),
+      tmrSupervise(new QTimer(this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QApplication::windowIcon());
     // The splash stays until the first page has completely loaded.
     tmrCloseSplash->setInterval(1);
-    stack_.WhileServersStart = [this] { prepareEngine(); };
     connect(tmrCloseSplash, &QTimer::timeout, this, [this] {
         if (pageLoaded_) {
             tmrCloseSplash->stop();
@@ -85,17 +86,25 @@ void TfrmMain::showStartError(const QString& text) {
 
 bool TfrmMain::FormCreate() {
     ServerStack::Report report;
+    auto takeTitle = [this] {
+        // The product's name, for the window and every message of the start.
+        SetApplicationTitle(stack_.ApplicationTitle());
+        setWindowTitle(ApplicationTitle());
+    };
     try {
-        report = stack_.Prepare();
+        // The servers were started before this window existed, or start now.
+        report = stack_.Begin();
         if (report.outcome == ServerStack::Outcome::Serving) {
-            // The product's name is known before the servers start, for the window and every
-            // message of the start.
-            SetApplicationTitle(stack_.ApplicationTitle());
-            setWindowTitle(ApplicationTitle());
-            report = stack_.StartServers();
+            takeTitle();
+            // The web engine starts while the servers finish their start.
+            prepareEngine();
+            report = stack_.WaitForWebServer();
         }
     } catch (const Exception& error) {
         // Shown like any other unhandled error; the window comes up as far as it was prepared.
+        if (!stack_.WorkFolder.isEmpty()) {
+            takeTitle();
+        }
         stack_.EndSplash();
         QMessageBox::critical(nullptr, QStringLiteral("Error"), error.message());
         return true;
@@ -130,7 +139,6 @@ bool TfrmMain::FormCreate() {
 
 // The site goes to this window: favorites, options, the home page, the start-up show state.
 bool TfrmMain::handOver() {
-    prepareEngine(); // when the servers' start gave it no moment
     TWebPage* page = page_;
     // The windows reach the site at the configured port whatever port the server got (the site's
     // storage and its stored address stay valid); an external browser goes to the real port.

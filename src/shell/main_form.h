@@ -16,6 +16,8 @@ class TfrmMain : public TBrowserWindow {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
+    // With the servers of that stack started before the window (ServerStack::BeginBeforeWindow).
+    explicit TfrmMain(ServerStack stack, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // The start-up: the server stack, then the site in the web view. False when the window is not

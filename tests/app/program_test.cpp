@@ -145,6 +145,25 @@ TEST(Program, WindowOptionsComeFromTheProgramsOwnSettings) {
     EXPECT_TRUE(program.allEnded());
 }
 
+// A port that is no number: the error, met while the servers started before the window existed,
+// is shown by the window's start-up in its box; the splash has gone and no web server runs.
+TEST(Program, APortThatIsNoNumberIsReportedByTheWindow) {
+    AppFolder app;
+    setProgramSettings(app, "[INI]\r\ntitle=\r\nip=127.0.0.1\r\nport=eighty\r\n");
+    Program program(app, 1, false);
+    ASSERT_NE(program.id, 0u);
+    QString box;
+    EXPECT_TRUE(waitUntil([&] {
+        box = xdotool({"search", "--onlyvisible", "--pid", QString::number(program.id), "--name", "^Error$"});
+        return !box.isEmpty();
+    }, 20));
+    EXPECT_EQ(xdotool({"getwindowname", box.section('\n', 0, 0)}), "Error");
+    EXPECT_TRUE(TSysKit::FindProcessesByPath(app.dir() + "/bin/apache/apache").isEmpty());
+    EXPECT_EQ(TSysKit::FindProcessesByPath(app.runme()), TSysKit::TCardinalArray{program.id}) << "the splash has gone";
+    ::kill(static_cast<pid_t>(program.id), SIGTERM);
+    EXPECT_TRUE(program.allEnded());
+}
+
 // The visible windows of a process, as "WIDTHxHEIGHT" each.
 QStringList visibleWindowSizes(TSysKit::ProcessId id) {
     QStringList sizes;

@@ -274,6 +274,23 @@ TEST(ServerStack, PhpMyAdminWorksOnTheApplicationsDatabase) {
     EXPECT_TRUE(QDir(stack.WorkFolder + "/phpmyadmin/tmp").exists());
 }
 
+// Begun before the window exists, the start keeps its outcome for the window's start-up: the
+// servers come up meanwhile and are not started twice (Program.APortThatIsNoNumberIsReportedByTheWindow
+// shows an error kept the same way).
+TEST(ServerStack, BegunBeforeTheWindowTheStartKeepsItsOutcome) {
+    AppFolder app;
+    ServerStack stack(app.runme());
+    stack.BeginBeforeWindow();
+    Running running{stack};
+    const TSysKit::ProcessId webServer = stack.ApacheProcessId;
+    EXPECT_NE(webServer, 0u);
+    EXPECT_NE(stack.SplashProcessId, 0u);
+    ASSERT_TRUE(isServing(stack.Begin()));
+    ASSERT_TRUE(isServing(stack.WaitForWebServer()));
+    EXPECT_EQ(stack.ApacheProcessId, webServer);
+    EXPECT_EQ(HttpRequest(stack.WebPort, "/", {}, stack.SiteKey).status, 200);
+}
+
 // Shared on the network (the settings' "all"), the site is open to every visitor.
 TEST(ServerStack, ASiteSharedOnTheNetworkNeedsNoKey) {
     AppFolder app;
