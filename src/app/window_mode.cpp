@@ -39,6 +39,7 @@ int RunWindowMode(int& argc, char** argv) {
     // Another program destroyed the window without a close request: ended as on a close.
     TWindowDestroyWatch destroyWatch(form, [form] { form->ShutDown(); });
     if (form->FormCreate()) {
+        form->GiveTheFirstPageAHeadStart();
         if (form->windowState() & Qt::WindowMinimized) {
             form->showMinimized();
         } else {

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -37,6 +38,10 @@ namespace {
 bool isHiddenOrMinimisedStart(std::uint16_t state) {
     return state == 6000 || state == 6002 || state == 6006 || state == 6007;
 }
+
+// How long the window's first showing waits at most for the first page to load
+// (GiveTheFirstPageAHeadStart); a slower page goes on loading in the shown window.
+constexpr int FirstPageHeadStartMs = 500;
 
 // How soon a server that ended is noticed, and, while the database server starts (the first page
 // may wait for it), how soon it is seen to serve.
@@ -55,7 +60,9 @@ TfrmMain::TfrmMain(ServerStack stack, QWidget* parent)
     // The splash stays until the first page has completely loaded.
     tmrCloseSplash->setInterval(1);
     connect(tmrCloseSplash, &QTimer::timeout, this, [this] {
-        if (pageLoaded_) {
+        // The window is shown by then (the first page may load before it is, see
+        // GiveTheFirstPageAHeadStart): no moment without either.
+        if (pageLoaded_ && isVisible()) {
             tmrCloseSplash->stop();
             TSysKit::KillProcess(stack_.SplashProcessId);
             TSysKit::TraceStep("splash closed");
@@ -210,8 +217,22 @@ bool TfrmMain::handOver() {
     return showWindow;
 }
 
+void TfrmMain::GiveTheFirstPageAHeadStart() {
+    if (!homeAsked_ || pageLoaded_) {
+        return; // nothing under way: a first page that waits for its database does not hold the window
+    }
+    // What the servers' supervision has to say comes after the window, as before.
+    tmrSupervise->stop();
+    QEventLoop wait;
+    connect(page_, &QWebEnginePage::loadFinished, &wait, &QEventLoop::quit);
+    QTimer::singleShot(FirstPageHeadStartMs, &wait, &QEventLoop::quit);
+    wait.exec();
+    tmrSupervise->start();
+}
+
 void TfrmMain::navigateHome() {
     homePending_ = false;
+    homeAsked_ = true;
     NavigateTo(HomeUrl);
     TSysKit::TraceStep("home page asked for");
 }

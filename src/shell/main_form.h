@@ -23,6 +23,11 @@ public:
     // The start-up: the server stack, then the site in the web view. False when the window is not
     // to be shown.
     bool FormCreate();
+    // Lets the first page load before the window is first shown (the splash shows meanwhile), so that
+    // the window appears with the site: that first showing holds the user-interface thread for a
+    // moment (the web view's drawing surface is made), which would hold the page's loading back.
+    // Waits at most FirstPageHeadStartMs, and not at all when the page has not been asked for yet.
+    void GiveTheFirstPageAHeadStart();
     // The shutdown sequence: ends every process the program started, then the program itself.
     [[noreturn]] void FormDestroy();
     // FormDestroy with every error ignored.
@@ -90,6 +95,7 @@ private:
     QTimer* tmrSupervise = nullptr;
     TWebPage* page_ = nullptr;
     bool homePending_ = false;
+    bool homeAsked_ = false;
     bool pageLoaded_ = false;
     bool shownOnce_ = false;
 };

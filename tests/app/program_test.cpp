@@ -145,6 +145,31 @@ TEST(Program, WindowOptionsComeFromTheProgramsOwnSettings) {
     EXPECT_TRUE(program.allEnded());
 }
 
+// A page that loads at once has loaded before the window is first shown: the window appears with
+// the site, and the splash stays until it does.
+TEST(Program, TheWindowAppearsWithTheSite) {
+    AppFolder app;
+    Program program(app, 1, false);
+    ASSERT_NE(program.id, 0u);
+    QString firstTitle;
+    bool splashSeen = false, splashWentFirst = false;
+    for (int i = 0; i < 3000 && firstTitle.isEmpty(); ++i) {
+        const bool splash = splashProcess(app) != 0;
+        const QString window =
+            xdotool({"search", "--onlyvisible", "--pid", QString::number(program.id)}).section('\n', 0, 0);
+        if (!window.isEmpty()) {
+            firstTitle = xdotool({"getwindowname", window});
+        }
+        splashWentFirst = splashWentFirst || (splashSeen && !splash && window.isEmpty());
+        splashSeen = splashSeen || splash;
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(firstTitle, "Welcome - Vantrel");
+    EXPECT_FALSE(splashWentFirst);
+    ::kill(static_cast<pid_t>(program.id), SIGTERM);
+    EXPECT_TRUE(program.allEnded());
+}
+
 // A port that is no number: the error, met while the servers started before the window existed,
 // is shown by the window's start-up in its box; the splash has gone and no web server runs.
 TEST(Program, APortThatIsNoNumberIsReportedByTheWindow) {
