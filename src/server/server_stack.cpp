@@ -147,14 +147,14 @@ ServerStack::Report ServerStack::spawnWebServerFrom(int first) {
         report.message = QStringLiteral("No free port was found for the web server from port %1 upward.").arg(SitePort);
         return report;
     }
-    webSpawned_ = spawnWebServer();
+    spawnWebServer(); // a failed start leaves no process id, which the wait takes as ended
     TSysKit::TraceStep("web server started");
     return report;
 }
 
 ServerStack::Report ServerStack::WaitForWebServer() {
     for (int attempt = 1;; ++attempt) {
-        const Listening listening = webSpawned_ ? waitUntilListening(ApacheProcessId, WebPort) : Listening::Ended;
+        const Listening listening = waitUntilListening(ApacheProcessId, WebPort);
         if (listening == Listening::Yes) {
             TSysKit::TraceStep("web server serves");
             ApacheProcessIds = TSysKit::FindProcessesByPath(ApacheExe);

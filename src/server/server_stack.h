@@ -145,7 +145,6 @@ private:
     int databasePortAttempts_ = 0;
     int databaseRestarts_ = 0;
     int webRestarts_ = 0;
-    bool webSpawned_ = false;
     // What BeginBeforeWindow did: its report, or the message of the error it met.
     struct EarlyBegin {
         bool taken = false;
