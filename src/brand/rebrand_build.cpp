@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QThread>
 
 namespace vantrel {
 namespace {
@@ -132,10 +131,9 @@ void WriteBrandValues(AppSettings& settings, const BrandValues& values) {
 void BuildRebrandedCopy(const BrandValues& values, const RebrandSources& sources,
                         const std::function<void(const QString& step)>& stepStarts) {
     stepStarts(QStringLiteral("Clearing the output folder"));
-    guarded([] {
-        TSysKit::ShellDelete(RebrandOutputDir());
-        QThread::msleep(60);
-    });
+    // The deletion is complete when it returns (no file manager finishes it behind the program's
+    // back), so the build goes on at once.
+    guarded([] { TSysKit::ShellDelete(RebrandOutputDir()); });
     const QString output = RebrandOutputDir();
     const QString target = output + QStringLiteral("/runme");
 

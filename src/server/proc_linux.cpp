@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -353,7 +354,15 @@ Pid Spawn(const SpawnRequest& request) {
 
 WaitOutcome WaitForChild(Pid pid, int limitMs) {
     const auto child = static_cast<pid_t>(pid);
-    int waited = 0;
+    // Woken the moment the child ends; without a pidfd (an old kernel), looked at with growing
+    // pauses.
+    const UniqueFd handle(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
+    const auto started = std::chrono::steady_clock::now();
+    auto waitedMs = [&started] {
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - started)
+                                    .count());
+    };
     int step = 1;
     for (;;) {
         const pid_t done = ::waitpid(child, nullptr, WNOHANG);
@@ -361,12 +370,17 @@ WaitOutcome WaitForChild(Pid pid, int limitMs) {
             forgetChild(child);
             return WaitOutcome::Ended;
         }
+        const int waited = waitedMs();
         if (limitMs >= 0 && waited >= limitMs) {
             return WaitOutcome::TimedOut;
         }
-        sleepMs(step);
-        waited += step;
-        step = std::min(step * 2, 50);
+        if (handle.valid()) {
+            pollfd end{handle.get(), POLLIN, 0};
+            ::poll(&end, 1, limitMs < 0 ? -1 : limitMs - waited); // an interruption looks again
+        } else {
+            sleepMs(step);
+            step = std::min(step * 2, 50);
+        }
     }
 }
 
