@@ -1,10 +1,10 @@
 #include "commands.h"
 
 #include "../config/errors.h"
-#include "../splash/splash_form.h"
 #include "down_size.h"
 #include "self_patching.h"
 #include "startup.h"
+#include "widgets_module.h"
 
 #include <unistd.h>
 
@@ -27,7 +27,7 @@ void reportingErrors(void (*command)(const QStringList&), const QStringList& arg
 void RunCommand(Command command, const QStringList& arguments, int& argc, char** argv) {
     switch (command) {
     case Command::Splash:
-        RunSplashMode(argc, argv, arguments.at(2));
+        RunSplashModule(argc, argv, arguments.at(2));
         break;
     case Command::Setup:
         RunSetupCommand(arguments);

@@ -1,10 +1,9 @@
 #include "startup.h"
 
 #include "../config/directories.h"
+#include "widgets_module.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <unistd.h>
@@ -16,15 +15,10 @@ bool PlatformIsSupported() {
 }
 
 void ShowStartupError(const QString& caption, const QString& text) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!display || !ShowErrorBox(caption, text)) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
-        return;
     }
-    int argc = 1;
-    char name[] = "vantrel";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QMessageBox::critical(nullptr, caption, text);
 }
 
 void EnterAppDir() {

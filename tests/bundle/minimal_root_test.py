@@ -225,7 +225,7 @@ class ShippableFolder(unittest.TestCase):
         _, out = run_in_root([(APP, "/app", True)], ["sh", "-c", script, "sh"] + files)
         self.assertNotIn("not found", out)
         _, out = run_in_root([(UNBUNDLED, "/unbundled", True)], ["ldd", "/unbundled/runme"])
-        self.assertIn("libQt6Widgets.so.6 => not found", out)
+        self.assertIn("libQt6Core.so.6 => not found", out)
 
     def test_the_demo_runs_stores_and_ends_with_only_the_hosts_libraries(self):
         program = start_in_root([(APP, "/app", False)], ["/app/runme"])

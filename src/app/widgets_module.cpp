@@ -1,0 +1,37 @@
+#include "widgets_module.h"
+
+#include "embedded_module.h"
+#include "widgets_mode.h"
+
+#include <cstdio>
+
+namespace vantrel {
+namespace {
+
+template <typename Function>
+Function* loadEntry(const char* name) {
+    QString error;
+    auto* entry = reinterpret_cast<Function*>(platform::LoadEmbeddedModule(WidgetsModuleSection, name, &error));
+    if (!entry) {
+        std::fprintf(stderr, "The program's windows cannot be loaded: %s\n", qPrintable(error));
+    }
+    return entry;
+}
+
+} // namespace
+
+void RunSplashModule(int& argc, char** argv, const QString& configIni) {
+    if (auto* entry = loadEntry<SplashModeFunction>(SplashModeEntry)) {
+        entry(&argc, argv, &configIni);
+    }
+}
+
+bool ShowErrorBox(const QString& caption, const QString& text) {
+    auto* entry = loadEntry<ErrorBoxFunction>(ErrorBoxEntry);
+    if (entry) {
+        entry(&caption, &text);
+    }
+    return entry != nullptr;
+}
+
+} // namespace vantrel
