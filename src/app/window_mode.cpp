@@ -7,6 +7,7 @@
 #include "../server/termination_signals.h"
 #include "../shell/main_form.h"
 #include "../shell/program_icon.h"
+#include "../shell/web_page.h"
 #include "../shell/window_destroy_watch.h"
 
 #include <QApplication>
@@ -19,10 +20,9 @@ int RunWindowMode(int& argc, char** argv) {
     ServerStack stack({}, [] { QCoreApplication::processEvents(); });
     stack.BeginBeforeWindow();
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Both on the heap: the shutdown deletes them to end the web engine cleanly (see
     // EndPagesAndEngine), and the process ends there.
-    auto* app = new QApplication(argc, argv);
+    auto* app = MakeApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setWindowIcon(ProgramIcon());
     QApplication::setQuitOnLastWindowClosed(false);

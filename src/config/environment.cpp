@@ -31,3 +31,22 @@ bool SetOsLanguage() {
 }
 
 } // namespace TSysKit
+
+namespace vantrel {
+
+TemporaryVariable::TemporaryVariable(const char* name, const QByteArray& value) : name_(name) {
+    if (qEnvironmentVariableIsSet(name)) {
+        old_ = qgetenv(name);
+    }
+    qputenv(name, value);
+}
+
+TemporaryVariable::~TemporaryVariable() {
+    if (old_) {
+        qputenv(name_, *old_);
+    } else {
+        qunsetenv(name_);
+    }
+}
+
+} // namespace vantrel

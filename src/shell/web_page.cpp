@@ -1,5 +1,6 @@
 #include "web_page.h"
 
+#include "../config/environment.h"
 #include "../server/process_control.h"
 #include "browser_window.h"
 #include "site_policy.h"
@@ -13,6 +14,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -20,6 +22,7 @@
 #include <QWebEngineScriptCollection>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace vantrel {
@@ -84,18 +87,13 @@ QWebEngineProfile* ProgramProfile(const QString& workDir) {
         // The engine reads its switches when its first profile is made; the variable that carries
         // them goes back to what it was, so that the programs the program starts never see them.
         const QByteArray proxySwitches = SiteProxy() ? SiteProxy()->EngineSwitches() : QByteArray();
-        const QByteArray userSwitches = qgetenv(EngineSwitchesVariable);
-        const bool hadSwitches = qEnvironmentVariableIsSet(EngineSwitchesVariable);
+        std::optional<TemporaryVariable> switches;
         if (!proxySwitches.isEmpty()) {
-            qputenv(EngineSwitchesVariable, userSwitches + ' ' + proxySwitches);
+            switches.emplace(EngineSwitchesVariable, qgetenv(EngineSwitchesVariable) + ' ' + proxySwitches);
         }
         profile = new QWebEngineProfile(QStringLiteral("vantrel"), qApp);
-        if (!proxySwitches.isEmpty()) {
-            if (hadSwitches) {
-                qputenv(EngineSwitchesVariable, userSwitches);
-            } else {
-                qunsetenv(EngineSwitchesVariable);
-            }
+        if (switches) {
+            switches.reset();
             SiteProxy()->SetInUse();
         }
         profile->setPersistentStoragePath(workDir + QStringLiteral("/webengine"));
@@ -105,6 +103,19 @@ QWebEngineProfile* ProgramProfile(const QString& workDir) {
         QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, onDownloadRequested);
     }
     return profile;
+}
+
+QApplication* MakeApplication(int& argc, char** argv) {
+    std::optional<TemporaryVariable> withoutOpenGl;
+    if (qgetenv(EngineSwitchesVariable).split(' ').contains("--disable-gpu")) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // Read by the display's connection, which the application object makes.
+        withoutOpenGl.emplace("QT_XCB_GL_INTEGRATION", "none");
+    } else {
+        // The engine's pictures pass between OpenGL contexts.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    }
+    return new QApplication(argc, argv);
 }
 
 void EndPagesAndEngine() {

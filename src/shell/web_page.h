@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <QWebEnginePage>
 
+class QApplication;
 class QWebEngineProfile;
 
 namespace vantrel {
@@ -10,6 +11,11 @@ namespace vantrel {
 // The program's web profile: cookies, local storage and cache kept in the work directory, so that
 // a site's data survives a restart. Downloads ask where to save and report their progress.
 QWebEngineProfile* ProgramProfile(const QString& workDir);
+
+// Makes the window process's application object. When the engine draws its pages without the GPU
+// (the --disable-gpu switch, as in a virtual machine or under Xvfb), the windows show them without
+// OpenGL too: loading and setting up a software OpenGL driver would only slow the start down.
+QApplication* MakeApplication(int& argc, char** argv);
 
 // The engine writes what sites stored (cookies, local storage) some seconds later, and when it ends
 // as in a normal exit: every page goes, then the profile, then the application object (made on

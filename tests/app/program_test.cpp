@@ -1,6 +1,7 @@
 #include "app_folder.h"
 #include "brand/rebrand_build.h"
 #include "config/directories.h"
+#include "config/environment.h"
 #include "config/file_ops.h"
 #include "config/unique_fd.h"
 #include "server/browser_announcements.h"
@@ -12,7 +13,9 @@
 #include "server/process_control.h"
 #include "test_paths.h"
 
+#include <QColor>
 #include <QDir>
+#include <QImage>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
@@ -166,6 +169,48 @@ TEST(Program, TheWindowAppearsWithTheSite) {
     }
     EXPECT_EQ(firstTitle, "Welcome - Vantrel");
     EXPECT_FALSE(splashWentFirst);
+    ::kill(static_cast<pid_t>(program.id), SIGTERM);
+    EXPECT_TRUE(program.allEnded());
+}
+
+// With the engine's GPU use switched off, the window draws the page without OpenGL: no OpenGL
+// driver is loaded, the site's blue header is on the screen, and the servers' environment does not
+// carry the setting that kept OpenGL away.
+TEST(Program, WithoutTheGpuTheWindowShowsThePageWithoutOpenGl) {
+    const TemporaryVariable switches("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    AppFolder app;
+    Program program(app);
+    ASSERT_NE(program.id, 0u);
+    QString window;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            window = xdotool({"search", "--onlyvisible", "--pid", QString::number(program.id), "--name", "Welcome"});
+            return !window.isEmpty();
+        },
+        60));
+    QImage shot;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QProcess grab;
+            grab.start("import", {"-window", window.section('\n', 0, 0), "png:-"});
+            grab.waitForFinished(10000);
+            shot = QImage::fromData(grab.readAllStandardOutput(), "PNG");
+            qint64 blue = 0;
+            for (int y = 0; y < shot.height(); y += 4) {
+                for (int x = 0; x < shot.width(); x += 4) {
+                    const QColor pixel = shot.pixelColor(x, y);
+                    blue += pixel.blue() > 120 && pixel.red() < 60;
+                }
+            }
+            return blue * 16 > static_cast<qint64>(shot.width()) * shot.height() / 20; // the header: over 5 %
+        },
+        20))
+        << "size of the last picture: " << shot.width() << "x" << shot.height();
+    const QByteArray maps = test::ReadAll(QString("/proc/%1/maps").arg(program.id));
+    EXPECT_FALSE(maps.contains("libGLX_mesa") || maps.contains("_dri.so") || maps.contains("libEGL_mesa"));
+    for (const auto id : TSysKit::ListDescendants(program.id)) {
+        EXPECT_FALSE(test::ReadAll(QString("/proc/%1/environ").arg(id)).contains("QT_XCB_GL_INTEGRATION"));
+    }
     ::kill(static_cast<pid_t>(program.id), SIGTERM);
     EXPECT_TRUE(program.allEnded());
 }
