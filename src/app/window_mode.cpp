@@ -29,6 +29,7 @@ int RunWindowMode(int& argc, char** argv) {
     TSysKit::TraceStep("application object made");
 
     auto* form = new TfrmMain(std::move(stack));
+    TSysKit::TraceStep("main window made");
     TerminationSignals terminations;
     QObject::connect(&terminations, &TerminationSignals::received, form, [form] { form->ShutDown(); });
     // The session ends (log-off, shutdown): the servers end with it.

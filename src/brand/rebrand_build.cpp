@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QProcess>
 
+#include <future>
+
 namespace vantrel {
 namespace {
 
@@ -144,6 +146,11 @@ void BuildRebrandedCopy(const BrandValues& values, const RebrandSources& sources
     }
     TSysKit::SetReadOnlyAttribute(target, false);
     QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    // The server programs are copied meanwhile: the steps up to theirs write nothing under bin,
+    // and the copy (the kernel's work) and the patch runs (the processor's) go on side by side.
+    auto serverPrograms = std::async(std::launch::async, [&sources, &output] {
+        guarded([&] { TSysKit::ShellCopy(sources.appDir + QStringLiteral("/bin"), output); });
+    });
 
     stepStarts(QStringLiteral("Writing the splash picture"));
     const QString defaultSplash = DefaultBrandSplash(sources.program, sources.workDir);
@@ -159,7 +166,7 @@ void BuildRebrandedCopy(const BrandValues& values, const RebrandSources& sources
     WriteDesktopLauncher(output, values.title, icon);
 
     stepStarts(QStringLiteral("Copying the server programs"));
-    guarded([&] { TSysKit::ShellCopy(sources.appDir + QStringLiteral("/bin"), output); });
+    serverPrograms.get();
     if (TSysKit::DirectoryExists(sources.appDir + QStringLiteral("/data/mysql"))) {
         // The whole data folder: the database server keeps its tablespace and logs beside the
         // folders of the databases, which are of no use without them.

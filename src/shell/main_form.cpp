@@ -246,7 +246,9 @@ void TfrmMain::prepareEngine() {
     if (stack_.WebPort != stack_.SitePort) {
         StartSiteProxy(stack_.SitePort);
     }
-    page_ = new TWebPage(ProgramProfile(stack_.WorkFolder), WebBrowser1);
+    QWebEngineProfile* profile = ProgramProfile(stack_.WorkFolder);
+    TSysKit::TraceStep("web profile made");
+    page_ = new TWebPage(profile, WebBrowser1);
     TSysKit::TraceStep("web engine started");
     page_->ForwardScriptCloses(); // a page's own "Exit" ends the program on any page
     AttachPage(page_);
