@@ -391,14 +391,15 @@ ServerStack::Listening ServerStack::waitUntilListening(ProcessId id, int port) {
                            [port](ProcessId worker) { return TSysKit::ProcessListensOn(worker, port); });
     };
     while (id != 0 && TSysKit::ProcessExists(id)) {
+        // The caller's own work goes on meanwhile, the first time right after the server started.
+        if (pump_) {
+            pump_();
+        }
         if (TSysKit::ProcessListensOn(id, port) && workerListens()) {
             return Listening::Yes;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             return Listening::TimedOut;
-        }
-        if (pump_) {
-            pump_();
         }
         QThread::msleep(ServePollStepMs);
     }

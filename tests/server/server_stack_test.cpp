@@ -345,7 +345,7 @@ TEST(ServerStack, PortsTakenBeforeTheServersBindThemMoveThemOn) {
     int stolenWeb = 0;
     int stolenDatabase = 0;
     ServerStack stack(app.runme(), [&] {
-        // Called first while the web server starts; the database server is still on its way too.
+        // Called first right after the web server started; the database server is still on its way too.
         if (!webThief && self->WebPort > 0) {
             stolenWeb = self->WebPort;
             webThief = std::make_unique<ListeningSocket>(stolenWeb);
