@@ -5,9 +5,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
-extern "C" __attribute__((visibility("default"))) void vantrel_splash_mode(int* argc, char** argv,
-                                                                           const QString* configIni) {
-    vantrel::RunSplashMode(*argc, argv, *configIni);
+extern "C" __attribute__((visibility("default"))) void vantrel_splash_mode(int* argc, char** argv) {
+    vantrel::RunSplashMode(*argc, argv);
 }
 
 extern "C" __attribute__((visibility("default"))) void vantrel_error_box(const QString* caption,

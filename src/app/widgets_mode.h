@@ -11,7 +11,7 @@ namespace vantrel {
 inline constexpr char WidgetsModuleSection[] = ".vantrel_widgets";
 inline constexpr char SplashModeEntry[] = "vantrel_splash_mode";
 inline constexpr char ErrorBoxEntry[] = "vantrel_error_box";
-using SplashModeFunction = void(int* argc, char** argv, const QString* configIni);
+using SplashModeFunction = void(int* argc, char** argv);
 using ErrorBoxFunction = void(const QString* caption, const QString* text);
 
 } // namespace vantrel

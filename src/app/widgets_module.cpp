@@ -1,5 +1,6 @@
 #include "widgets_module.h"
 
+#include "../config/ini_file.h"
 #include "embedded_module.h"
 #include "widgets_mode.h"
 
@@ -21,8 +22,12 @@ Function* loadEntry(const char* name) {
 } // namespace
 
 void RunSplashModule(int& argc, char** argv, const QString& configIni) {
+    // A splash that is off ends at once, before any GUI library is loaded.
+    if (TSysKit::IniRead(configIni, QStringLiteral("INI"), QStringLiteral("showsplash")) == QLatin1String("0")) {
+        return;
+    }
     if (auto* entry = loadEntry<SplashModeFunction>(SplashModeEntry)) {
-        entry(&argc, argv, &configIni);
+        entry(&argc, argv);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "splash_form.h"
 
-#include "../config/ini_file.h"
 #include "../config/resources.h"
 #include "picture_data.h"
 
@@ -29,10 +28,7 @@ void TfrmSplash::mousePressEvent(QMouseEvent* event) {
     event->accept(); // a click does not close the splash
 }
 
-void RunSplashMode(int& argc, char** argv, const QString& configIni) {
-    if (TSysKit::IniRead(configIni, QStringLiteral("INI"), QStringLiteral("showsplash")) == QLatin1String("0")) {
-        return;
-    }
+void RunSplashMode(int& argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     TfrmSplash splash(TSysKit::FindDataResource(QStringLiteral("/proc/self/exe"), QStringLiteral("RES_SPLASH"))

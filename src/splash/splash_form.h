@@ -19,8 +19,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 
-// The splash process: shows the window unless [INI] showsplash of the settings file is "0", then
-// runs until another process ends it. Returns at once (nothing shown) when the value is "0".
-void RunSplashMode(int& argc, char** argv, const QString& configIni);
+// The splash process's window: shown, then the process runs until another process ends it.
+void RunSplashMode(int& argc, char** argv);
 
 } // namespace vantrel
