@@ -146,6 +146,18 @@ def window_named(title, pids):
                               capture_output=True).returncode == 0 for pid in pids())
 
 
+def window_titles(pids):
+    """Every window the processes show, by title: what the screen shows when the expected one is not."""
+    titles = []
+    for pid in pids:
+        found = subprocess.run(["xdotool", "search", "--all", "--pid", str(pid), "--name", ""],
+                               capture_output=True, text=True).stdout.split()
+        for window in found:
+            titles.append(subprocess.run(["xdotool", "getwindowname", window],
+                                         capture_output=True, text=True).stdout.strip())
+    return titles
+
+
 def work_dir(executable):
     digest = hashlib.md5(("root/" + executable).encode()).hexdigest()
     return os.path.join(ROOT + HOME, ".local/share/vantrel", digest)
@@ -196,6 +208,11 @@ def foreign_libraries(pids, folder, run, root=""):
 
 
 class ShippableFolder(unittest.TestCase):
+    def assertShowsWindow(self, title, pids, output):
+        """Waits for the window; when it does not come, says what the processes show and printed."""
+        if not wait_for(lambda: window_named(title, pids), 120):
+            self.fail(f"no window {title!r}; the windows shown: {window_titles(pids())}\n{output()}")
+
     @classmethod
     def setUpClass(cls):
         if os.geteuid() != 0:
@@ -229,7 +246,7 @@ class ShippableFolder(unittest.TestCase):
 
     def test_the_demo_runs_stores_and_ends_with_only_the_hosts_libraries(self):
         program = start_in_root([(APP, "/app", False)], ["/app/runme"])
-        self.assertTrue(wait_for(lambda: window_named("Welcome - Vantrel", processes_in_root), 120), output_of(program))
+        self.assertShowsWindow("Welcome - Vantrel", processes_in_root, lambda: output_of(program))
         work = work_dir("/app/runme")
         page = request(work, "/guestbook.php", {"name": "Root", "message": "Stored from the minimal root"})
         self.assertIn("MariaDB", request(work, "/guestbook.php"))
@@ -255,7 +272,8 @@ class ShippableFolder(unittest.TestCase):
             program = subprocess.Popen([os.path.join(APP, "runme")], stdout=log, stderr=subprocess.STDOUT,
                                        env=dict(os.environ, HOME=home, QTWEBENGINE_DISABLE_SANDBOX="1"))
         try:
-            self.assertTrue(wait_for(lambda: window_named("Welcome - Vantrel", folder_processes), 120))
+            self.assertShowsWindow("Welcome - Vantrel", folder_processes,
+                                   lambda: read_text(os.path.join(BUILD, "bundle-host.log")))
             pids = folder_processes()
             self.assertGreater(len(pids), 3)
             self.assertEqual(foreign_libraries(pids, APP + "/",
@@ -270,7 +288,7 @@ class ShippableFolder(unittest.TestCase):
 
     def test_a_read_only_start_copies_only_the_servers(self):
         program = start_in_root([(APP, "/app", True)], ["/app/runme"])
-        self.assertTrue(wait_for(lambda: window_named("Welcome - Vantrel", processes_in_root), 120))
+        self.assertShowsWindow("Welcome - Vantrel", processes_in_root, lambda: output_of(program))
         work = work_dir("/app/runme")
         self.assertTrue(os.path.islink(os.path.join(work, "bin/lib")))
         self.assertFalse(os.path.exists(os.path.join(work, "bin/qt")))
@@ -308,8 +326,8 @@ class ShippableFolder(unittest.TestCase):
         self.assertEqual(code, 0, said)
         self.assertIn(picture, pathlib.Path(out, "runme").read_bytes())
 
-        start_in_root([(out, "/out", False)], ["/out/runme"])
-        self.assertTrue(wait_for(lambda: window_named("Welcome - My Product", processes_in_root), 120))
+        program = start_in_root([(out, "/out", False)], ["/out/runme"])
+        self.assertShowsWindow("Welcome - My Product", processes_in_root, lambda: output_of(program))
         self.assertIn("Stored in", request(work_dir("/out/runme"), "/guestbook.php"))
         for pid in processes_in_root():
             if command_line(pid).startswith("/out/runme"):
