@@ -53,9 +53,14 @@ public:
     // Writes the changed table into the file at once; 0 or the errno.
     int End() {
         const QByteArray table = Table.serialize();
-        return platform::ReplaceFileAtomically(executable_, [this, &table](int fd) {
-            return platform::CopyElfReplacingSection(file_.get(), fd, ResourceSectionName, table);
-        });
+        const auto durability = qEnvironmentVariableIsSet(DurablePatchVariable) ? platform::Durability::OnDisk
+                                                                                 : platform::Durability::Cached;
+        return platform::ReplaceFileAtomically(
+            executable_,
+            [this, &table](int fd) {
+                return platform::CopyElfReplacingSection(file_.get(), fd, ResourceSectionName, table);
+            },
+            durability);
     }
 
     ResourceTable Table;

@@ -31,4 +31,10 @@ quint16 GetResourceLanguage(const ResourceTable& table, quint16 type, const Reso
 
 inline constexpr qint64 IconFileLimit = 1048576;
 
+// Set (to anything) in the environment of a patch command, the patched file is on the disk when
+// the command ends. The settings change sets it: it patches the installed program, which a crash
+// or a stick pulled out right after must find whole. The Rebrand build does not: it patches a new
+// copy in a folder that it writes without flushing anyway.
+inline constexpr char DurablePatchVariable[] = "VANTREL_DURABLE_PATCH";
+
 } // namespace vantrel

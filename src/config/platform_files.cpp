@@ -126,11 +126,7 @@ QString ErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-int WriteFileAtomically(const QString& file, const QByteArray& bytes) {
-    return ReplaceFileAtomically(file, [&bytes](int fd) { return writeAll(fd, bytes); });
-}
-
-int ReplaceFileAtomically(const QString& file, const std::function<int(int fd)>& write) {
+int ReplaceFileAtomically(const QString& file, const std::function<int(int fd)>& write, Durability durability) {
     const QByteArray target = QFile::encodeName(file);
     struct stat status {};
     if (::stat(target.constData(), &status) != 0) {
@@ -149,7 +145,8 @@ int ReplaceFileAtomically(const QString& file, const std::function<int(int fd)>&
     if (!error) {
         error = write(fd.get());
     }
-    if (!error && ::fsync(fd.get()) != 0) {
+    // The data first, so that a crash never finds the new name over contents not yet written.
+    if (!error && durability == Durability::OnDisk && ::fsync(fd.get()) != 0) {
         error = errno;
     }
     fd.reset();
@@ -159,6 +156,9 @@ int ReplaceFileAtomically(const QString& file, const std::function<int(int fd)>&
     if (error) {
         ::unlink(name.constData());
         return error;
+    }
+    if (durability == Durability::Cached) {
+        return 0;
     }
     // The rename itself reaches the disk with its folder.
     UniqueFd folder(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
