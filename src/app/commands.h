@@ -6,7 +6,8 @@
 
 namespace vantrel {
 
-// Runs the command-line mode that the dispatcher chose; the caller ends the process afterwards.
+// Runs the command-line mode that the dispatcher chose (the patch commands excepted); the caller
+// ends the process afterwards.
 void RunCommand(Command command, const QStringList& arguments, int& argc, char** argv);
 
 } // namespace vantrel

@@ -1,26 +1,29 @@
 #include "dispatcher.h"
 
-#include "../config/file_ops.h"
+#include <algorithm>
+
+#include <sys/stat.h>
 
 namespace vantrel {
 namespace {
 
 // Only A to Z are lowered; other letters of the word stay as they are.
-QString asciiLower(const QString& word) {
-    QString lowered = word;
-    for (QChar& c : lowered) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
-            c = QChar(c.unicode() + ('a' - 'A'));
-        }
-    }
-    return lowered;
+std::string asciiLower(std::string word) {
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; });
+    return word;
+}
+
+bool isFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 struct CommandRule {
     const char* word;
     Command command;
-    qsizetype minimumCount; // arguments after the executable
-    qsizetype filesToCheck; // arguments 2 .. 1 + filesToCheck must name existing files
+    std::size_t minimumCount; // arguments after the executable
+    std::size_t filesToCheck; // arguments 2 .. 1 + filesToCheck must name existing files
 };
 
 constexpr CommandRule Rules[] = {
@@ -31,28 +34,28 @@ constexpr CommandRule Rules[] = {
 
 } // namespace
 
-StartMode ChooseStartMode(const QStringList& arguments, std::uint16_t showState) {
+StartMode ChooseStartMode(const std::vector<std::string>& arguments, std::uint16_t showState) {
     if (arguments.size() > 1) {
         return StartMode::CommandLine;
     }
     return showState >= RelaunchOffset ? StartMode::Window : StartMode::Relaunch;
 }
 
-Command ChooseCommand(const QStringList& arguments) {
+Command ChooseCommand(const std::vector<std::string>& arguments) {
     if (arguments.size() < 2) {
         return Command::None;
     }
-    const QString word = asciiLower(arguments.at(1));
-    const qsizetype count = arguments.size() - 1;
+    const std::string word = asciiLower(arguments[1]);
+    const std::size_t count = arguments.size() - 1;
     for (const CommandRule& rule : Rules) {
-        if (word != QLatin1String(rule.word)) {
+        if (word != rule.word) {
             continue;
         }
         if (count < rule.minimumCount) {
             return Command::None;
         }
-        for (qsizetype i = 2; i < 2 + rule.filesToCheck; ++i) {
-            if (!TSysKit::FileExists(arguments.at(i))) {
+        for (std::size_t i = 2; i < 2 + rule.filesToCheck; ++i) {
+            if (!isFile(arguments[i])) {
                 return Command::None;
             }
         }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QStringList>
-
 #include <cstdint>
+#include <string>
+#include <vector>
 
+// Which mode a start runs, decided from the command line before any library is loaded.
 namespace vantrel {
 
 // The modes a start can run, decided before any window exists.
@@ -15,13 +16,13 @@ enum class StartMode {
 
 inline constexpr std::uint16_t RelaunchOffset = 6000;
 
-StartMode ChooseStartMode(const QStringList& arguments, std::uint16_t showState);
+// arguments[0] is the executable, as in argv.
+StartMode ChooseStartMode(const std::vector<std::string>& arguments, std::uint16_t showState);
 
 // The command-line modes. Which one runs depends on the mode word (argument 1, in any letter
 // case), the number of arguments and whether the named files exist.
 enum class Command { None, DownSize, Splash, Setup, Config, Icon, SplashImage };
 
-// arguments[0] is the executable, as in argv.
-Command ChooseCommand(const QStringList& arguments);
+Command ChooseCommand(const std::vector<std::string>& arguments);
 
 } // namespace vantrel

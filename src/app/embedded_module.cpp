@@ -15,49 +15,50 @@ namespace vantrel::platform {
 namespace {
 
 // The section's bytes into an anonymous in-memory file, copied inside the kernel.
-UniqueFd copyToMemoryFile(int from, ElfSectionExtent extent, QString* error) {
+UniqueFd copyToMemoryFile(int from, ElfSectionExtent extent, std::string* error) {
     UniqueFd memory(::memfd_create("vantrel-module", MFD_CLOEXEC));
     if (!memory.valid()) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = std::strerror(errno);
         return {};
     }
     auto offset = static_cast<off_t>(extent.offset);
-    for (quint64 left = extent.size; left > 0;) {
+    for (std::uint64_t left = extent.size; left > 0;) {
         const ssize_t sent = ::sendfile(memory.get(), from, &offset, left);
         if (sent <= 0) {
-            *error = sent < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("the file is cut short");
+            *error = sent < 0 ? std::strerror(errno) : "the file is cut short";
             return {};
         }
-        left -= static_cast<quint64>(sent);
+        left -= static_cast<std::uint64_t>(sent);
     }
     return memory;
 }
 
 } // namespace
 
-void* LoadEmbeddedModule(const QByteArray& section, const char* function, QString* error) {
+void* LoadEmbeddedModule(const char* section, const char* function, std::string* error) {
     // The file this process runs, even when its path now names another one.
     const UniqueFd program(::open("/proc/self/exe", O_RDONLY | O_CLOEXEC));
     if (!program.valid()) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = std::strerror(errno);
         return nullptr;
     }
     const auto extent = LocateElfSection(program.get(), section);
     if (!extent) {
-        *error = QStringLiteral("no section %1").arg(QString::fromLatin1(section));
+        *error = std::string("no section ") + section;
         return nullptr;
     }
-    const UniqueFd memory = copyToMemoryFile(program.get(), *extent, error);
+    UniqueFd memory = copyToMemoryFile(program.get(), *extent, error);
     if (!memory.valid()) {
         return nullptr;
     }
     // Its libraries are looked for where the program's are (the program's search path applies to
-    // a library without one of its own). It stays loaded until the process ends.
-    const QByteArray path = "/proc/self/fd/" + QByteArray::number(memory.get());
-    void* library = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    // a library without one of its own). It stays loaded until the process ends, and so does its
+    // file: the loader knows a library by its path, so a later module must not get the same one.
+    const std::string path = "/proc/self/fd/" + std::to_string(memory.release());
+    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     void* entry = library ? ::dlsym(library, function) : nullptr;
     if (!entry) {
-        *error = QString::fromLocal8Bit(::dlerror());
+        *error = ::dlerror();
     }
     return entry;
 }

@@ -1,16 +1,18 @@
-#include "../config/directories.h"
+// The program file's own code: it needs no Qt library. The patch commands run here; every other
+// start loads the program module, which the file carries.
 #include "../config/start_trace.h"
-#include "../server/process_control.h"
-#include "../server/show_state.h"
-#include "bundled_runtime.h"
-#include "commands.h"
 #include "dispatcher.h"
+#include "patch_commands.h"
+#include "program_module.h"
 #include "startup.h"
-#include "window_module.h"
-
-#include <QCoreApplication>
 
 #include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 int main(int argc, char* argv[]) {
     using namespace vantrel;
@@ -18,28 +20,23 @@ int main(int argc, char* argv[]) {
     // writing a message there must not end the program.
     ::signal(SIGPIPE, SIG_IGN);
     TSysKit::TraceStep("main");
-    UseBundledRuntime();
     if (!PlatformIsSupported()) {
-        ShowStartupError(QStringLiteral("Error"), QString::fromLatin1(UnsupportedPlatformMessage));
+        // Without /proc no module can be loaded, so no box either.
+        std::fprintf(stderr, "Error: %s\n", UnsupportedPlatformMessage);
         return 0;
     }
     EnterAppDir();
-
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const Command command = ChooseCommand(arguments);
+    if (IsPatchCommand(command)) {
+        try {
+            RunPatchCommand(command, arguments[2], arguments[3]);
+        } catch (const std::exception& error) {
+            // Reported as any unhandled error is; the exit code lets a waiting parent go on.
+            ShowErrorThroughProgramModule("Application Error", error.what());
+            ::_exit(1);
+        }
+        ::_exit(0);
     }
-    const std::uint16_t showState = TSysKit::StartupShowState();
-    switch (ChooseStartMode(arguments, showState)) {
-    case StartMode::CommandLine:
-        RunCommand(ChooseCommand(arguments), arguments, argc, argv);
-        TSysKit::KillSelf();
-    case StartMode::Window:
-        return RunWindowModule(argc, argv);
-    case StartMode::Relaunch:
-        TSysKit::RunProgram(TSysKit::ExePath(), {}, {},
-                            static_cast<std::uint16_t>(showState + RelaunchOffset));
-        TSysKit::KillSelf();
-    }
-    return 0;
+    return RunProgramModule(argc, argv);
 }

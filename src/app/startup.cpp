@@ -1,11 +1,7 @@
 #include "startup.h"
 
-#include "../config/directories.h"
-#include "widgets_module.h"
+#include <filesystem>
 
-#include <QDir>
-
-#include <cstdio>
 #include <unistd.h>
 
 namespace vantrel {
@@ -14,15 +10,12 @@ bool PlatformIsSupported() {
     return ::access("/proc/self/exe", F_OK) == 0 && ::access("/proc/self/status", R_OK) == 0;
 }
 
-void ShowStartupError(const QString& caption, const QString& text) {
-    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (!display || !ShowErrorBox(caption, text)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
-    }
-}
-
 void EnterAppDir() {
-    QDir::setCurrent(TSysKit::AppDir());
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::current_path(program.parent_path(), ec);
+    }
 }
 
 } // namespace vantrel

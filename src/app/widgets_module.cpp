@@ -4,19 +4,12 @@
 #include "embedded_module.h"
 #include "widgets_mode.h"
 
-#include <cstdio>
-
 namespace vantrel {
 namespace {
 
 template <typename Function>
 Function* loadEntry(const char* name) {
-    QString error;
-    auto* entry = reinterpret_cast<Function*>(platform::LoadEmbeddedModule(WidgetsModuleSection, name, &error));
-    if (!entry) {
-        std::fprintf(stderr, "The program's windows cannot be loaded: %s\n", qPrintable(error));
-    }
-    return entry;
+    return platform::LoadModuleEntry<Function>(WidgetsModuleSection, name, "The program's windows cannot be loaded");
 }
 
 } // namespace

@@ -2,18 +2,18 @@
 
 #include "../config/start_trace.h"
 #include "embedded_module.h"
-#include "startup.h"
+#include "startup_error.h"
 #include "window_mode.h"
 
 namespace vantrel {
 
 int RunWindowModule(int& argc, char** argv) {
-    QString error;
+    std::string error;
     auto* entry = reinterpret_cast<WindowModeEntry*>(
         platform::LoadEmbeddedModule(WindowModuleSection, WindowModuleEntry, &error));
     if (!entry) {
         ShowStartupError(QStringLiteral("Error"),
-                         QStringLiteral("The program's window cannot be loaded: %1").arg(error));
+                         QStringLiteral("The program's window cannot be loaded: %1").arg(QString::fromLocal8Bit(error)));
         return 1;
     }
     TSysKit::TraceStep("window module loaded");

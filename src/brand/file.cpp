@@ -1,7 +1,5 @@
 #include "file.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,22 +7,22 @@
 
 namespace vantrel {
 
-QString EFileError::MessageFor(std::uint32_t code) {
+std::string EFileError::MessageFor(std::uint32_t code) {
     char buffer[1024] = {};
     const char* text = ::strerror_r(static_cast<int>(code), buffer, sizeof buffer);
-    QString message = text ? QString::fromLocal8Bit(text) : QString();
-    if (message.startsWith(QLatin1String("Unknown error"))) {
+    std::string message = text ? text : "";
+    if (message.starts_with("Unknown error")) {
         message.clear();
     }
-    while (!message.isEmpty() && (message.back() < QLatin1Char('!') || message.back() == QLatin1Char('.'))) {
-        message.chop(1);
+    while (!message.empty() && (static_cast<unsigned char>(message.back()) < '!' || message.back() == '.')) {
+        message.pop_back();
     }
-    return message.isEmpty() ? QStringLiteral("File I/O error %1").arg(code) : message;
+    return message.empty() ? "File I/O error " + std::to_string(code) : message;
 }
 
-EFileError::EFileError(std::uint32_t code) : Exception(MessageFor(code)), ErrorCode(code) {}
+EFileError::EFileError(std::uint32_t code) : std::runtime_error(MessageFor(code)), ErrorCode(code) {}
 
-TFile::TFile(const QString& path, Creation creation, Access access, Sharing) {
+TFile::TFile(const std::string& path, Creation creation, Access access, Sharing) {
     int flags = O_CLOEXEC;
     switch (access) {
     case Access::Read: flags |= O_RDONLY; break;
@@ -38,7 +36,7 @@ TFile::TFile(const QString& path, Creation creation, Access access, Sharing) {
     case Creation::OpenAlways: flags |= O_CREAT; break;
     case Creation::TruncateExisting: flags |= O_TRUNC; break;
     }
-    fd_.reset(::open(QFile::encodeName(path).constData(), flags, 0666));
+    fd_.reset(::open(path.c_str(), flags, 0666));
     if (!fd_.valid()) {
         throw EFileError(static_cast<std::uint32_t>(errno));
     }

@@ -1,22 +1,21 @@
 #pragma once
 
-#include "../config/errors.h"
 #include "../config/unique_fd.h"
 
-#include <QString>
-
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 namespace vantrel {
 
 // An error of a file operation, with the system's error code (errno).
-class EFileError : public Exception {
+class EFileError : public std::runtime_error {
 public:
     explicit EFileError(std::uint32_t code);
     std::uint32_t ErrorCode;
     // The system's text for the code, without trailing blanks, control characters and full stops;
     // "File I/O error %d" when the system has none.
-    static QString MessageFor(std::uint32_t code);
+    static std::string MessageFor(std::uint32_t code);
 };
 
 // A file opened for reading or writing; closes what it opened.
@@ -27,7 +26,7 @@ public:
     // POSIX files have no share modes; the choice is kept for the callers' sake and not enforced.
     enum class Sharing { None, Read, Write, ReadWrite };
 
-    TFile(const QString& path, Creation creation, Access access, Sharing sharing);
+    TFile(const std::string& path, Creation creation, Access access, Sharing sharing);
 
     std::int64_t Size() const;
     // Size, or 2,147,483,647 when that is 2^31 or more.

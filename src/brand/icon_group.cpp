@@ -5,46 +5,46 @@
 namespace vantrel {
 namespace {
 
-quint16 imageCount(const QByteArray& ico) {
-    return ReadLe<quint16>(ico, 4);
+std::uint16_t imageCount(const std::string& ico) {
+    return ReadLe<std::uint16_t>(ico, 4);
 }
 
 } // namespace
 
-bool IcoDataIsValid(const QByteArray& ico) {
-    const qsizetype length = ico.size();
-    if (length < IcoHeaderSize || ico.startsWith("MZ")) {
+bool IcoDataIsValid(const std::string& ico) {
+    const std::size_t length = ico.size();
+    if (length < IcoHeaderSize || ico.starts_with("MZ")) {
         return false;
     }
-    const quint16 count = imageCount(ico);
-    if (length < IcoHeaderSize + IcoEntrySize * qsizetype(count)) {
+    const std::uint16_t count = imageCount(ico);
+    if (length < IcoHeaderSize + IcoEntrySize * count) {
         return false;
     }
-    for (quint16 i = 0; i < count; ++i) {
-        const qsizetype entry = IcoHeaderSize + IcoEntrySize * i;
-        const quint32 size = ReadLe<quint32>(ico, entry + 8);
-        const quint32 offset = ReadLe<quint32>(ico, entry + 12);
-        const quint32 end = offset + size;
-        if (end < offset || qsizetype(end) > length) {
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const std::size_t entry = IcoHeaderSize + IcoEntrySize * i;
+        const std::uint32_t size = ReadLe<std::uint32_t>(ico, entry + 8);
+        const std::uint32_t offset = ReadLe<std::uint32_t>(ico, entry + 12);
+        const std::uint32_t end = offset + size;
+        if (end < offset || end > length) {
             return false;
         }
     }
     return true;
 }
 
-IconGroup IconGroupFromIco(const QByteArray& ico, quint16 reserved, quint16 type) {
+IconGroup IconGroupFromIco(const std::string& ico, std::uint16_t reserved, std::uint16_t type) {
     IconGroup result;
-    const quint16 count = imageCount(ico);
-    AppendLe<quint16>(result.group, reserved);
-    AppendLe<quint16>(result.group, type);
-    AppendLe<quint16>(result.group, count);
-    for (quint16 i = 0; i < count; ++i) {
-        const qsizetype entry = IcoHeaderSize + IcoEntrySize * i;
-        result.group.append(ico.constData() + entry, 12);
-        AppendLe<quint16>(result.group, static_cast<quint16>(i + 1));
-        const quint32 size = ReadLe<quint32>(ico, entry + 8);
-        const quint32 offset = ReadLe<quint32>(ico, entry + 12);
-        result.images.append(ico.mid(offset, size));
+    const std::uint16_t count = imageCount(ico);
+    AppendLe<std::uint16_t>(result.group, reserved);
+    AppendLe<std::uint16_t>(result.group, type);
+    AppendLe<std::uint16_t>(result.group, count);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const std::size_t entry = IcoHeaderSize + IcoEntrySize * i;
+        result.group.append(ico, entry, 12);
+        AppendLe<std::uint16_t>(result.group, static_cast<std::uint16_t>(i + 1));
+        const std::uint32_t size = ReadLe<std::uint32_t>(ico, entry + 8);
+        const std::uint32_t offset = ReadLe<std::uint32_t>(ico, entry + 12);
+        result.images.push_back(ico.substr(offset, size));
     }
     return result;
 }

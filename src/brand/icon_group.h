@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace vantrel {
 
@@ -9,20 +11,20 @@ namespace vantrel {
 // (width, height, colours, reserved, planes, bit count, image size at entry offset 8, image offset
 // at 12), all little-endian. The structural check: long enough for its header and directory, not
 // an executable ("MZ"), and every image inside the file without 32-bit overflow.
-bool IcoDataIsValid(const QByteArray& ico);
+bool IcoDataIsValid(const std::string& ico);
 
 // An icon group resource: a 6-byte header like the file's, then per image the first 12 bytes of
 // its directory entry and the u16 id of the icon image resource that holds its bytes.
 struct IconGroup {
-    QByteArray group;
-    QList<QByteArray> images; // image i has id i + 1
+    std::string group;
+    std::vector<std::string> images; // image i has id i + 1
 };
 
 // The group for a valid icon file, with ids 1 to N and the given header words.
-IconGroup IconGroupFromIco(const QByteArray& ico, quint16 reserved, quint16 type);
+IconGroup IconGroupFromIco(const std::string& ico, std::uint16_t reserved, std::uint16_t type);
 
-inline constexpr qsizetype IcoHeaderSize = 6;
-inline constexpr qsizetype IcoEntrySize = 16;
-inline constexpr qsizetype GroupEntrySize = 14;
+inline constexpr std::size_t IcoHeaderSize = 6;
+inline constexpr std::size_t IcoEntrySize = 16;
+inline constexpr std::size_t GroupEntrySize = 14;
 
 } // namespace vantrel

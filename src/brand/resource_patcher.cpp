@@ -1,29 +1,22 @@
 #include "resource_patcher.h"
 
 #include "../config/elf_sections.h"
-#include "../config/errors.h"
-#include "../config/file_ops.h"
 #include "../config/little_endian.h"
 #include "../config/platform_files.h"
 #include "../config/unique_fd.h"
 #include "file.h"
 #include "icon_group.h"
 
-#include <QFile>
-
 #include <cerrno>
+#include <cstdlib>
 
 #include <fcntl.h>
 
 namespace vantrel {
 namespace {
 
-Exception updateError(const QString& step) {
-    return Exception(QStringLiteral("Resource update error: ") + step);
-}
-
-Exception updateError(const QString& step, int code) {
-    return updateError(QStringLiteral("%1(%2)").arg(step).arg(code));
+ResourceUpdateError updateError(const std::string& step, int code) {
+    return ResourceUpdateError(step + "(" + std::to_string(code) + ")");
 }
 
 // One update of an executable's resources: the file opened at the start, its table read and
@@ -31,8 +24,8 @@ Exception updateError(const QString& step, int code) {
 class ResourceUpdate {
 public:
     // Opens the file; false with the errno when it cannot.
-    bool Begin(const QString& executable, int* error) {
-        file_ = UniqueFd(::open(QFile::encodeName(executable).constData(), O_RDONLY | O_CLOEXEC));
+    bool Begin(const std::string& executable, int* error) {
+        file_ = UniqueFd(::open(executable.c_str(), O_RDONLY | O_CLOEXEC));
         if (!file_.valid()) {
             *error = errno == ENOENT ? ENOENT : EACCES;
             return false;
@@ -47,14 +40,14 @@ public:
         if (!parsed) {
             return false;
         }
-        Table = *parsed;
+        Table = std::move(*parsed);
         return true;
     }
     // Writes the changed table into the file at once; 0 or the errno.
     int End() {
-        const QByteArray table = Table.serialize();
-        const auto durability = qEnvironmentVariableIsSet(DurablePatchVariable) ? platform::Durability::OnDisk
-                                                                                 : platform::Durability::Cached;
+        const std::string table = Table.serialize();
+        const auto durability =
+            std::getenv(DurablePatchVariable) ? platform::Durability::OnDisk : platform::Durability::Cached;
         return platform::ReplaceFileAtomically(
             executable_,
             [this, &table](int fd) {
@@ -66,65 +59,67 @@ public:
     ResourceTable Table;
 
 private:
-    QString executable_;
+    std::string executable_;
     UniqueFd file_;
 };
 
-QByteArray readIconFile(const QString& icoFile) {
+std::string readIconFile(const std::string& icoFile) {
     TFile file(icoFile, TFile::Creation::OpenExisting, TFile::Access::Read, TFile::Sharing::Read);
     const std::int32_t size = file.Size32();
     if (size > IconFileLimit) {
-        throw updateError(QStringLiteral("Icon file is too large"));
+        throw ResourceUpdateError("Icon file is too large");
     }
-    QByteArray ico(size, '\0');
+    std::string ico(static_cast<size_t>(size), '\0');
     file.ReadExact(ico.data(), size);
     return ico;
 }
 
 } // namespace
 
-quint16 GetResourceLanguage(const ResourceTable& table, quint16 type, const ResourceName& name) {
+std::uint16_t GetResourceLanguage(const ResourceTable& table, std::uint16_t type, const ResourceName& name) {
     const Resource* first = table.find(type, name);
     return first ? first->language : 0;
 }
 
-void ReplaceMainIcon(const QString& executable, const QString& icoFile) {
-    const QByteArray ico = readIconFile(icoFile);
+void ReplaceMainIcon(const std::string& executable, const std::string& icoFile) {
+    const std::string ico = readIconFile(icoFile);
     if (!IcoDataIsValid(ico)) {
-        throw updateError(QStringLiteral("Icon file is invalid"));
+        throw ResourceUpdateError("Icon file is invalid");
     }
     ResourceUpdate update;
     int error = 0;
     if (!update.Begin(executable, &error)) {
-        throw updateError(QStringLiteral("BeginUpdateResource failed (1)"), error);
+        throw updateError("BeginUpdateResource failed (1)", error);
     }
     if (!update.Load()) {
-        throw updateError(QStringLiteral("LoadLibraryEx failed (1)"), ENOEXEC);
+        throw updateError("LoadLibraryEx failed (1)", ENOEXEC);
     }
     const ResourceName mainIcon = ResourceName::fromText("MAINICON");
     const Resource* found = update.Table.find(RT_GROUP_ICON, mainIcon);
     if (!found) {
-        throw updateError(QStringLiteral("FindResource failed (1)"), ENOENT);
+        throw updateError("FindResource failed (1)", ENOENT);
     }
-    const QByteArray oldGroup = found->data;
+    const std::string oldGroup = found->data;
     if (oldGroup.size() < IcoHeaderSize) {
-        throw updateError(QStringLiteral("LockResource failed (1)"), EINVAL);
+        throw updateError("LockResource failed (1)", EINVAL);
     }
     update.Table.remove(RT_GROUP_ICON, mainIcon, GetResourceLanguage(update.Table, RT_GROUP_ICON, mainIcon));
-    const quint16 oldCount = ReadLe<quint16>(oldGroup, 4);
-    for (quint16 i = 0; i < oldCount && IcoHeaderSize + GroupEntrySize * (i + 1) <= oldGroup.size(); ++i) {
-        const ResourceName image = ResourceName::fromId(ReadLe<quint16>(oldGroup, IcoHeaderSize + GroupEntrySize * i + 12));
+    const std::uint16_t oldCount = ReadLe<std::uint16_t>(oldGroup, 4);
+    for (std::uint16_t i = 0; i < oldCount && IcoHeaderSize + GroupEntrySize * (i + 1u) <= oldGroup.size(); ++i) {
+        const ResourceName image =
+            ResourceName::fromId(ReadLe<std::uint16_t>(oldGroup, IcoHeaderSize + GroupEntrySize * i + 12));
         // An image that the group names but the file lacks has nothing left to delete.
         update.Table.remove(RT_ICON, image, GetResourceLanguage(update.Table, RT_ICON, image));
     }
 
-    const IconGroup group = IconGroupFromIco(ico, ReadLe<quint16>(oldGroup, 0), ReadLe<quint16>(oldGroup, 2));
-    for (qsizetype i = 0; i < group.images.size(); ++i) {
-        update.Table.set({RT_ICON, ResourceName::fromId(static_cast<quint32>(i + 1)), LANG_EN_US, group.images[i]});
+    const IconGroup group =
+        IconGroupFromIco(ico, ReadLe<std::uint16_t>(oldGroup, 0), ReadLe<std::uint16_t>(oldGroup, 2));
+    for (size_t i = 0; i < group.images.size(); ++i) {
+        update.Table.set({RT_ICON, ResourceName::fromId(static_cast<std::uint32_t>(i + 1)), LANG_EN_US, group.images[i]});
     }
     update.Table.set({RT_GROUP_ICON, mainIcon, LANG_EN_US, group.group});
     if (const int failed = update.End()) {
-        throw updateError(QStringLiteral("EndUpdateResource failed"), failed);
+        throw updateError("EndUpdateResource failed", failed);
     }
 }
 
@@ -132,8 +127,8 @@ void ReplaceMainIcon(const QString& executable, const QString& icoFile) {
 
 namespace TSysKit {
 
-void SetExeDataResource(const QString& executable, const QString& name, const QByteArray& data) {
-    if (!SetReadOnlyAttribute(executable, false)) {
+void SetExeDataResource(const std::string& executable, const std::string& name, const std::string& data) {
+    if (!vantrel::platform::SetReadOnly(executable, false)) {
         return;
     }
     vantrel::ResourceUpdate update;
@@ -141,12 +136,12 @@ void SetExeDataResource(const QString& executable, const QString& name, const QB
     if (!update.Begin(executable, &error) || !update.Load()) {
         return;
     }
-    update.Table.set({vantrel::RT_RCDATA, vantrel::ResourceName::fromText(name.toLatin1()), vantrel::LANG_NEUTRAL, data});
+    update.Table.set({vantrel::RT_RCDATA, vantrel::ResourceName::fromText(name), vantrel::LANG_NEUTRAL, data});
     update.End();
 }
 
-void SetExeIcon(const QString& executable, const QString& icoFile) {
-    if (!SetReadOnlyAttribute(executable, false)) {
+void SetExeIcon(const std::string& executable, const std::string& icoFile) {
+    if (!vantrel::platform::SetReadOnly(executable, false)) {
         return;
     }
     vantrel::ReplaceMainIcon(executable, icoFile);

@@ -27,6 +27,10 @@ QString fullPath(const QString& file) {
     return QFileInfo(file).absoluteFilePath();
 }
 
+QString errorText(int error) {
+    return QString::fromLocal8Bit(vantrel::platform::ErrorText(error));
+}
+
 void copyEntry(const fs::path& source, const fs::path& target) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(source, ec);
@@ -136,17 +140,7 @@ void DeletePath(const QString& path) {
 }
 
 bool SetReadOnlyAttribute(const QString& path, bool readOnly) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (::lstat(name.constData(), &info) != 0) {
-        return false;
-    }
-    if (S_ISLNK(info.st_mode)) {
-        return true; // links carry no mode of their own; their targets may lie elsewhere
-    }
-    const mode_t mode =
-        readOnly ? (info.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (info.st_mode | S_IWUSR);
-    return ::chmod(name.constData(), mode & 07777) == 0;
+    return vantrel::platform::SetReadOnly(NativePath(path), readOnly);
 }
 
 bool SetTreeReadOnly(const QString& folder, bool readOnly) {
@@ -165,53 +159,22 @@ bool SetTreeReadOnly(const QString& folder, bool readOnly) {
 }
 
 bool IsCdRomDrive(const QString& path) {
-    return vantrel::platform::IsOnReadOnlyMedium(path.isEmpty() ? AppDir() : path);
+    return vantrel::platform::IsOnReadOnlyMedium(NativePath(path.isEmpty() ? AppDir() : path));
 }
 
 bool IsFileUnwritable(const QString& file) {
-    if (!FileExists(file)) {
-        return false;
-    }
-    struct stat info {};
-    if (::stat(QFile::encodeName(file).constData(), &info) != 0 || (info.st_mode & 0222) == 0) {
-        return true; // read-only, even for a user whom permissions do not stop
-    }
-    const vantrel::UniqueFd fd(::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC));
-    return !fd.valid();
+    return vantrel::platform::IsFileUnwritable(NativePath(file));
 }
 
 bool IsFileInUse(const QString& file) {
-    return FileExists(file) && (IsFileUnwritable(file) || vantrel::platform::IsFileOpenedByAnyProcess(file));
+    return FileExists(file) && (IsFileUnwritable(file) || vantrel::platform::IsFileOpenedByAnyProcess(NativePath(file)));
 }
 
 QByteArray ReadFileText(const QString& file) {
-    auto fail = [&file](int error) {
-        return vantrel::Exception(QStringLiteral("Cannot open file \"%1\". %2")
-                                      .arg(fullPath(file), vantrel::platform::ErrorText(error)));
-    };
-    vantrel::UniqueFd fd(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
-        throw fail(errno);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        throw fail(EISDIR);
-    }
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            throw fail(errno);
-        }
-        if (got == 0) {
-            return bytes;
-        }
-        bytes.append(buffer, got);
+    try {
+        return QByteArray::fromStdString(vantrel::platform::ReadWholeFile(NativePath(file)));
+    } catch (const vantrel::platform::FileReadError& error) {
+        throw vantrel::Exception(QString::fromLocal8Bit(error.what()));
     }
 }
 
@@ -220,11 +183,11 @@ void WriteFileText(const QString& file, const QByteArray& bytes) {
         ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!fd.valid()) {
         throw vantrel::Exception(QStringLiteral("Cannot create file \"%1\". %2")
-                                     .arg(fullPath(file), vantrel::platform::ErrorText(errno)));
+                                     .arg(fullPath(file), errorText(errno)));
     }
     if (!writeAll(fd.get(), bytes) || ::close(fd.release()) != 0) {
         throw vantrel::Exception(QStringLiteral("Cannot write file \"%1\". %2")
-                                     .arg(fullPath(file), vantrel::platform::ErrorText(errno)));
+                                     .arg(fullPath(file), errorText(errno)));
     }
 }
 

@@ -1,11 +1,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+
+#include <string>
 
 // File and folder operations. Copies and deletes are silent and do what they can; reads and
 // writes move whole files as bytes, unchanged.
 namespace TSysKit {
+
+// The path as the system's bytes, for the routines that need no Qt library.
+inline std::string NativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 // Copies the file or folder into the destination folder under its own name, replacing files of
 // the same name and creating missing folders.

@@ -2,13 +2,11 @@
 
 #include "unique_fd.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <cstdlib>
 #include <cstring>
 #include <cerrno>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -19,13 +17,13 @@ namespace vantrel::platform {
 namespace {
 
 // Gives 0, or the errno of the failed write.
-int writeAll(int fd, const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+int writeAll(int fd, const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (written < 0 && errno != EINTR) {
             return errno;
         }
-        done += written > 0 ? written : 0;
+        done += written > 0 ? static_cast<size_t>(written) : 0;
     }
     return 0;
 }
@@ -73,19 +71,18 @@ bool processUsesFile(const std::string& procDir, const struct stat& target) {
 
 } // namespace
 
-bool IsOnReadOnlyMedium(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
+bool IsOnReadOnlyMedium(const std::string& path) {
     struct statfs fs {};
-    if (::statfs(name.constData(), &fs) == 0 && (fs.f_type == Iso9660Magic || fs.f_type == UdfMagic)) {
+    if (::statfs(path.c_str(), &fs) == 0 && (fs.f_type == Iso9660Magic || fs.f_type == UdfMagic)) {
         return true;
     }
     struct statvfs vfs {};
-    return ::statvfs(name.constData(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+    return ::statvfs(path.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
 }
 
-unsigned ProcessUsingFile(const QString& file) {
+unsigned ProcessUsingFile(const std::string& file) {
     struct stat target {};
-    if (::stat(QFile::encodeName(file).constData(), &target) != 0) {
+    if (::stat(file.c_str(), &target) != 0) {
         return 0;
     }
     DIR* proc = ::opendir("/proc");
@@ -103,37 +100,92 @@ unsigned ProcessUsingFile(const QString& file) {
     return found;
 }
 
-bool IsFileOpenedByAnyProcess(const QString& file) {
+bool IsFileOpenedByAnyProcess(const std::string& file) {
     return ProcessUsingFile(file) != 0;
 }
 
-int CreateFileExclusively(const QString& file, const QByteArray& bytes, unsigned mode) {
-    const QByteArray path = QFile::encodeName(file);
-    UniqueFd fd(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+bool IsFileUnwritable(const std::string& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    if ((info.st_mode & 0222) == 0) {
+        return true; // read-only, even for a user whom permissions do not stop
+    }
+    const UniqueFd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+    return !fd.valid();
+}
+
+bool SetReadOnly(const std::string& path, bool readOnly) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return true; // links carry no mode of their own; their targets may lie elsewhere
+    }
+    const mode_t mode =
+        readOnly ? (info.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (info.st_mode | S_IWUSR);
+    return ::chmod(path.c_str(), mode & 07777) == 0;
+}
+
+int CreateFileExclusively(const std::string& file, const std::string& bytes, unsigned mode) {
+    const char* path = file.c_str();
+    UniqueFd fd(::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!fd.valid()) {
         return errno;
     }
     const int error = writeAll(fd.get(), bytes);
     if (error != 0 || ::fchmod(fd.get(), mode) != 0) {
         const int failed = error != 0 ? error : errno;
-        ::unlink(path.constData());
+        ::unlink(path);
         return failed;
     }
     return 0;
 }
 
-QString ErrorText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+std::string ErrorText(int error) {
+    return std::strerror(error);
 }
 
-int ReplaceFileAtomically(const QString& file, const std::function<int(int fd)>& write, Durability durability) {
-    const QByteArray target = QFile::encodeName(file);
+FileReadError::FileReadError(const std::string& file, int error)
+    : std::runtime_error("Cannot open file \"" + std::filesystem::absolute(file).lexically_normal().string() +
+                         "\". " + ErrorText(error)) {}
+
+std::string ReadWholeFile(const std::string& file) {
+    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+        throw FileReadError(file, errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        throw FileReadError(file, EISDIR);
+    }
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            throw FileReadError(file, errno);
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+int ReplaceFileAtomically(const std::string& file, const std::function<int(int fd)>& write, Durability durability) {
     struct stat status {};
-    if (::stat(target.constData(), &status) != 0) {
+    if (::stat(file.c_str(), &status) != 0) {
         return errno;
     }
-    const QFileInfo info(file);
-    QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    const std::filesystem::path absolute = std::filesystem::absolute(file);
+    const std::string folder = absolute.parent_path().string();
+    std::string name = folder + "/." + absolute.filename().string() + ".XXXXXX";
     UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
     if (!fd.valid()) {
         return errno;
@@ -150,20 +202,20 @@ int ReplaceFileAtomically(const QString& file, const std::function<int(int fd)>&
         error = errno;
     }
     fd.reset();
-    if (!error && ::rename(name.constData(), target.constData()) != 0) {
+    if (!error && ::rename(name.c_str(), file.c_str()) != 0) {
         error = errno;
     }
     if (error) {
-        ::unlink(name.constData());
+        ::unlink(name.c_str());
         return error;
     }
     if (durability == Durability::Cached) {
         return 0;
     }
     // The rename itself reaches the disk with its folder.
-    UniqueFd folder(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.valid()) {
-        ::fsync(folder.get());
+    const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.valid()) {
+        ::fsync(directory.get());
     }
     return 0;
 }

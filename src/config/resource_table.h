@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
-
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace vantrel {
 
@@ -19,50 +19,52 @@ namespace vantrel {
 //
 // Text names compare without regard to case. Types are those of the desktop's resource
 // compiler, so that the table can say the same as a resource section of another executable format.
+// Bytes are held in std::string: the patch commands use the table without any Qt library.
 inline constexpr char ResourceSectionName[] = ".vantrel_res";
 
-enum ResourceType : quint16 {
+enum ResourceType : std::uint16_t {
     RT_ICON = 3,
     RT_RCDATA = 10,
     RT_GROUP_ICON = 14,
 };
 
-inline constexpr quint16 LANG_NEUTRAL = 0;
-inline constexpr quint16 LANG_EN_US = 1033;
+inline constexpr std::uint16_t LANG_NEUTRAL = 0;
+inline constexpr std::uint16_t LANG_EN_US = 1033;
 
 struct ResourceName {
-    QByteArray text; // empty for a numeric name
-    quint32 id = 0;
+    std::string text; // empty for a numeric name
+    std::uint32_t id = 0;
 
-    static ResourceName fromText(const QByteArray& name) { return {name.toUpper(), 0}; }
-    static ResourceName fromId(quint32 number) { return {{}, number}; }
-    bool isNumber() const { return text.isEmpty(); }
+    // Stored in upper case (ASCII letters only).
+    static ResourceName fromText(std::string name);
+    static ResourceName fromId(std::uint32_t number) { return {{}, number}; }
+    bool isNumber() const { return text.empty(); }
     bool matches(const ResourceName& other) const;
 };
 
 struct Resource {
-    quint16 type = 0;
+    std::uint16_t type = 0;
     ResourceName name;
-    quint16 language = 0;
-    QByteArray data;
+    std::uint16_t language = 0;
+    std::string data;
 };
 
 class ResourceTable {
 public:
     // Nothing when the bytes are not a well-formed table.
-    static std::optional<ResourceTable> parse(const QByteArray& bytes);
-    QByteArray serialize() const;
+    static std::optional<ResourceTable> parse(const std::string& bytes);
+    std::string serialize() const;
 
-    const QList<Resource>& entries() const { return entries_; }
+    const std::vector<Resource>& entries() const { return entries_; }
     // The first entry of that type and name, in any language.
-    const Resource* find(quint16 type, const ResourceName& name) const;
-    const Resource* find(quint16 type, const ResourceName& name, quint16 language) const;
+    const Resource* find(std::uint16_t type, const ResourceName& name) const;
+    const Resource* find(std::uint16_t type, const ResourceName& name, std::uint16_t language) const;
     // Adds the resource, or replaces the one with the same type, name and language.
     void set(Resource resource);
-    bool remove(quint16 type, const ResourceName& name, quint16 language);
+    bool remove(std::uint16_t type, const ResourceName& name, std::uint16_t language);
 
 private:
-    QList<Resource> entries_;
+    std::vector<Resource> entries_;
 };
 
 } // namespace vantrel

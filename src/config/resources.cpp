@@ -5,6 +5,8 @@
 #include "file_ops.h"
 #include "resource_table.h"
 
+#include <QFile>
+
 namespace TSysKit {
 
 namespace {
@@ -13,17 +15,20 @@ const QString RunningExecutable = QStringLiteral("/proc/self/exe");
 } // namespace
 
 std::optional<QByteArray> ReadExeResourceSection(const QString& executable) {
-    return vantrel::platform::ReadElfSection(executable, vantrel::ResourceSectionName);
+    const auto section =
+        vantrel::platform::ReadElfSection(QFile::encodeName(executable).toStdString(), vantrel::ResourceSectionName);
+    return section ? std::optional(QByteArray::fromStdString(*section)) : std::nullopt;
 }
 
 std::optional<QByteArray> FindDataResource(const QString& executable, const QString& name) {
-    const auto section = ReadExeResourceSection(executable);
+    const auto section =
+        vantrel::platform::ReadElfSection(QFile::encodeName(executable).toStdString(), vantrel::ResourceSectionName);
     const auto table = section ? vantrel::ResourceTable::parse(*section) : std::nullopt;
     if (!table) {
         return std::nullopt;
     }
-    const auto* found = table->find(vantrel::RT_RCDATA, vantrel::ResourceName::fromText(name.toLatin1()));
-    return found ? std::optional(found->data) : std::nullopt;
+    const auto* found = table->find(vantrel::RT_RCDATA, vantrel::ResourceName::fromText(name.toLatin1().toStdString()));
+    return found ? std::optional(QByteArray::fromStdString(found->data)) : std::nullopt;
 }
 
 QByteArray ReadResourceText(const QString& name) {

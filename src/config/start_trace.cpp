@@ -1,7 +1,5 @@
 #include "start_trace.h"
 
-#include <QByteArray>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +41,10 @@ double nowSinceBootMs() {
 } // namespace
 
 void TraceStep(const char* step) {
-    static const bool tracing = qgetenv("VANTREL_TRACE") == "1";
+    static const bool tracing = [] {
+        const char* value = std::getenv("VANTREL_TRACE");
+        return value && std::strcmp(value, "1") == 0;
+    }();
     if (!tracing) {
         return;
     }

@@ -424,28 +424,6 @@ bool WaitForExit(Pid pid, int limitMs) {
     }
 }
 
-bool WaitForAnyExit(const std::vector<Pid>& pids, int limitMs) {
-    std::vector<UniqueFd> handles;
-    std::vector<pollfd> waits;
-    for (const Pid pid : pids) {
-        UniqueFd handle(static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)));
-        if (!handle.valid()) {
-            return true; // already gone (or no pidfd here: the caller looks again)
-        }
-        waits.push_back({handle.get(), POLLIN, 0});
-        handles.push_back(std::move(handle));
-    }
-    if (waits.empty()) {
-        sleepMs(limitMs);
-        return false;
-    }
-    int ready = 0;
-    do {
-        ready = ::poll(waits.data(), waits.size(), limitMs);
-    } while (ready < 0 && errno == EINTR);
-    return ready > 0;
-}
-
 void ReapChildren() {
     reapFromSlots();
 }

@@ -62,9 +62,6 @@ bool SendKill(Pid pid);
 bool SendSignal(Pid pid, int signal);
 // Waits until the process has gone (a child of ours is reaped); false when the limit passed first.
 bool WaitForExit(Pid pid, int limitMs);
-// Sleeps until one of the processes has ended or the limit has passed, without polling (a pidfd
-// each); false when the limit passed first.
-bool WaitForAnyExit(const std::vector<Pid>& pids, int limitMs);
 // Collects the exit status of any child of Spawn that has ended.
 void ReapChildren();
 

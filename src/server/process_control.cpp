@@ -3,6 +3,7 @@
 #include "../config/directories.h"
 #include "../config/file_ops.h"
 #include "../config/platform_files.h"
+#include "process_waits.h"
 #include "show_state.h"
 
 #include <QFileInfo>
@@ -171,23 +172,13 @@ void GuardAgainstReuse(ProcessId id) {
 
 namespace {
 
-// A holder may close a file, or a process change, without ending: such waits look again this
-// often.
+// A process may change without ending: such waits look again this often.
 constexpr std::chrono::milliseconds LookAgainAfter{2000};
-// A read-only file counts as in use with no process to wait for.
-constexpr std::chrono::milliseconds ShortLook{100};
-
-using Clock = std::chrono::steady_clock;
-
-int stepTowards(Clock::time_point deadline, std::chrono::milliseconds longest) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return static_cast<int>(std::max<std::int64_t>(0, std::min(left, longest).count()));
-}
 
 } // namespace
 
 bool WaitUntilAllEnded(const TCardinalArray& ids, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         std::vector<Pid> running;
         for (const ProcessId id : ids) {
@@ -198,34 +189,12 @@ bool WaitUntilAllEnded(const TCardinalArray& ids, std::chrono::milliseconds limi
         if (running.empty()) {
             return true;
         }
-        const int step = stepTowards(deadline, LookAgainAfter);
+        const int step = StepTowards(deadline, LookAgainAfter);
         if (step == 0) {
             return false;
         }
         WaitForAnyExit(running, step);
         ReapChildren();
-    }
-}
-
-bool WaitUntilFileIsFree(const QString& file, std::chrono::milliseconds limit,
-                         const std::function<void()>& afterEachLook) {
-    const auto deadline = Clock::now() + limit;
-    for (;;) {
-        // One look at the processes' open files a pass (IsFileInUse without a second look): a
-        // holder found is waited on; a read-only file counts as in use too.
-        const unsigned holder = vantrel::platform::ProcessUsingFile(file);
-        if (!holder && !IsFileUnwritable(file)) {
-            return true;
-        }
-        const int step = stepTowards(deadline, holder ? LookAgainAfter : ShortLook);
-        if (step == 0) {
-            return false;
-        }
-        WaitForAnyExit(holder ? std::vector<Pid>{holder} : std::vector<Pid>{}, step);
-        ReapChildren();
-        if (afterEachLook) {
-            afterEachLook();
-        }
     }
 }
 

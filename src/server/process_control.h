@@ -60,10 +60,6 @@ void GuardAgainstReuse(ProcessId id);
 // Waits until none of the processes runs any more, or the limit has passed (then false). Sleeps
 // on their ends instead of looking again and again, so a long wait costs no processor time.
 bool WaitUntilAllEnded(const TCardinalArray& ids, std::chrono::milliseconds limit);
-// Waits until nobody holds the file (IsFileInUse), or the limit has passed (then false), sleeping
-// on the holder's end; afterEachLook runs after every look that found the file in use.
-bool WaitUntilFileIsFree(const QString& file, std::chrono::milliseconds limit,
-                         const std::function<void()>& afterEachLook = {});
 // Every live process of the session that the id leads (what a child started, and what that
 // started in turn, even after its parent has gone).
 TCardinalArray ListSessionMembers(ProcessId session);

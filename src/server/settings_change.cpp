@@ -20,8 +20,9 @@ constexpr unsigned SettingsMode = 0600;
 // A new file in place of whatever free file of this user's had the name.
 void createAfresh(const QString& file, const QByteArray& bytes, unsigned mode) {
     QFile::remove(file);
-    if (const int error = vantrel::platform::CreateFileExclusively(file, bytes, mode)) {
-        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(file, vantrel::platform::ErrorText(error)));
+    if (const int error = vantrel::platform::CreateFileExclusively(TSysKit::NativePath(file), bytes.toStdString(), mode)) {
+        throw Exception(QStringLiteral("Cannot create file \"%1\". %2")
+                            .arg(file, QString::fromLocal8Bit(vantrel::platform::ErrorText(error))));
     }
 }
 

@@ -20,9 +20,12 @@ protected:
         existing = dir.filePath("Config.ini");
         ASSERT_TRUE(test::WriteAll(existing, "[INI]\r\n"));
     }
-    QStringList line(QStringList arguments) const {
-        arguments.prepend("/opt/app/runme");
-        return arguments;
+    static std::vector<std::string> line(const QStringList& arguments) {
+        std::vector<std::string> all{"/opt/app/runme"};
+        for (const QString& argument : arguments) {
+            all.push_back(argument.toStdString());
+        }
+        return all;
     }
 };
 

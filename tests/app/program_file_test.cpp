@@ -60,14 +60,30 @@ struct ProgramFile : ::testing::Test {
     }
 };
 
-// A command starts with Qt Core alone: /setup waits here for a target that another process holds.
+// A command starts with Qt Core alone, a patch command without any Qt library: each waits here
+// for a target that another process holds.
 TEST_F(ProgramFile, CommandsStartWithoutTheGuiLibraries) {
     QFile held(dir.filePath("target"));
     ASSERT_TRUE(held.open(QIODevice::WriteOnly));
-    program.start(runme, {"/setup", held.fileName()});
-    ASSERT_TRUE(loads(program, "libQt6Core"));
-    QThread::msleep(200);
-    EXPECT_EQ(qtLibrariesOf(program.processId()), QStringList{"libQt6Core"});
+    const QString settings = dir.filePath("settings.ini");
+    ASSERT_TRUE(vantrel::test::WriteAll(settings, "[INI]\r\n"));
+    const struct {
+        QStringList arguments;
+        QStringList libraries;
+    } cases[] = {
+        {{"/setup", held.fileName()}, {"libQt6Core"}},
+        {{"/config", held.fileName(), settings}, {}},
+    };
+    for (const auto& each : cases) {
+        QProcess command;
+        command.start(runme, each.arguments);
+        ASSERT_TRUE(command.waitForStarted());
+        QThread::msleep(300);
+        EXPECT_EQ(command.state(), QProcess::Running) << "waiting for the target";
+        EXPECT_EQ(qtLibrariesOf(command.processId()), each.libraries) << each.arguments.join(' ').toStdString();
+        command.kill();
+        command.waitForFinished();
+    }
 }
 
 // A start that cannot go on shows its message box from the module that the program file carries.

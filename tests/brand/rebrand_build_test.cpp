@@ -76,10 +76,10 @@ TEST_F(RebrandBuild, CopyCarriesTheChosenBrandAndTheInstallation) {
     EXPECT_EQ(dataResource(runme, "RES_CONFIG_INI"), test::ReadAll(settings.BrandIniFile()));
     EXPECT_TRUE(dataResource(runme, "RES_CONFIG_INI").contains("title=\"My Product\""));
     EXPECT_TRUE(dataResource(runme, "RES_CONFIG_INI").contains("brand=1"));
-    const auto table = ResourceTable::parse(TSysKit::ReadExeResourceSection(runme).value_or(QByteArray()));
+    const auto table = ResourceTable::parse(TSysKit::ReadExeResourceSection(runme).value_or(QByteArray()).toStdString());
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->find(RT_GROUP_ICON, ResourceName::fromText("MAINICON"))->data.mid(4, 2),
-              test::ReadAll(icon).mid(4, 2)) << "the chosen icon's image count";
+    EXPECT_EQ(table->find(RT_GROUP_ICON, ResourceName::fromText("MAINICON"))->data.substr(4, 2),
+              test::ReadAll(icon).mid(4, 2).toStdString()) << "the chosen icon's image count";
     EXPECT_EQ(test::ReadAll(output + "/autorun.inf"), "[autorun]\r\nicon=runme.exe\r\nopen=runme.exe\r\n");
     EXPECT_TRUE(QFile::exists(output + "/bin/apache/apache"));
     EXPECT_TRUE(QDir(output + "/data/mysql").exists());
@@ -111,9 +111,9 @@ TEST_F(RebrandBuild, DefaultPicturesAndNoDatabase) {
     build();
     const QString runme = output + "/runme";
     EXPECT_EQ(dataResource(runme, "RES_SPLASH"), test::ReadAll(QStringLiteral(VANTREL_RESOURCE_DIR "/cdsplash.png")));
-    const auto table = ResourceTable::parse(TSysKit::ReadExeResourceSection(runme).value_or(QByteArray()));
+    const auto table = ResourceTable::parse(TSysKit::ReadExeResourceSection(runme).value_or(QByteArray()).toStdString());
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->find(RT_GROUP_ICON, ResourceName::fromText("MAINICON"))->data.mid(4, 2), QByteArray("\x08\x00", 2))
+    EXPECT_EQ(table->find(RT_GROUP_ICON, ResourceName::fromText("MAINICON"))->data.substr(4, 2), std::string("\x08\x00", 2))
         << "the eight images of RES_CD";
     EXPECT_TRUE(dataResource(runme, "RES_CONFIG_INI").contains("deleted-meanwhile.png"));
     EXPECT_FALSE(QDir(output + "/data").exists());

@@ -1,6 +1,7 @@
 #include "brand/file.h"
 #include "brand/resource_patcher.h"
 #include "config/elf_sections.h"
+#include "config/file_ops.h"
 #include "config/little_endian.h"
 #include "config/platform_files.h"
 #include "config/resource_table.h"
@@ -21,7 +22,7 @@ namespace {
 
 ResourceTable tableOf(const QString& file) {
     const auto section = TSysKit::ReadExeResourceSection(file);
-    const auto table = section ? ResourceTable::parse(*section) : std::nullopt;
+    const auto table = section ? ResourceTable::parse(section->toStdString()) : std::nullopt;
     EXPECT_TRUE(table) << file.toStdString();
     return table.value_or(ResourceTable());
 }
@@ -29,7 +30,7 @@ ResourceTable tableOf(const QString& file) {
 QByteArray resource(const QString& file, quint16 type, const ResourceName& name) {
     const ResourceTable table = tableOf(file);
     const Resource* found = table.find(type, name);
-    return found ? found->data : QByteArray("(missing)");
+    return found ? QByteArray::fromStdString(found->data) : QByteArray("(missing)");
 }
 
 // An icon file of the given images (their bytes), type 1.
@@ -103,7 +104,7 @@ TEST_F(Patcher, CommandsWriteTheNewBytesAndKeepEverythingElse) {
     }
     for (const char* kept : {"RES_AUTORUN", "RES_CD", "RES_CDSPLASH"}) {
         EXPECT_EQ(resource(target, RT_RCDATA, ResourceName::fromText(kept)),
-                  before.find(RT_RCDATA, ResourceName::fromText(kept))->data)
+                  QByteArray::fromStdString(before.find(RT_RCDATA, ResourceName::fromText(kept))->data))
             << kept;
     }
     // Still an executable that readelf accepts and that runs: it patches another copy.
@@ -160,45 +161,46 @@ TEST_F(Patcher, IconFilesAreCheckedAndAFailureLeavesTheTargetAsItWas) {
         test::WriteAll(target, original);
         const QString ico = write("test.ico", c.ico);
         try {
-            ReplaceMainIcon(target, ico);
+            ReplaceMainIcon(TSysKit::NativePath(target), TSysKit::NativePath(ico));
             EXPECT_STREQ(c.error, "") << c.what;
             EXPECT_NE(test::ReadAll(target), original) << c.what;
-        } catch (const Exception& error) {
-            EXPECT_EQ(error.message(), c.error) << c.what;
+        } catch (const ResourceUpdateError& error) {
+            EXPECT_STREQ(error.what(), c.error) << c.what;
             EXPECT_EQ(test::ReadAll(target), original) << c.what;
         }
     }
     // No images: the old group and all its images go, an empty group stays.
     const ResourceTable table = tableOf(target);
-    EXPECT_EQ(table.find(RT_GROUP_ICON, ResourceName::fromText("MAINICON"))->data, QByteArray("\0\0\1\0\0\0", 6));
+    EXPECT_EQ(table.find(RT_GROUP_ICON, ResourceName::fromText("MAINICON"))->data, std::string("\0\0\1\0\0\0", 6));
     EXPECT_EQ(table.find(RT_ICON, ResourceName::fromId(1)), nullptr);
 
     try {
-        ReplaceMainIcon(target, dir.filePath("no-such.ico"));
+        ReplaceMainIcon(TSysKit::NativePath(target), TSysKit::NativePath(dir.filePath("no-such.ico")));
         ADD_FAILURE() << "a missing icon file was accepted";
     } catch (const EFileError& error) {
         EXPECT_EQ(error.ErrorCode, 2u);
-        EXPECT_EQ(error.message(), "No such file or directory");
+        EXPECT_STREQ(error.what(), "No such file or directory");
     }
 }
 
 TEST_F(Patcher, FifteenImagesGiveWayToOneWithTheOldHeaderWords) {
     ResourceTable table = tableOf(target);
-    QByteArray group;
+    std::string group;
     AppendLe<quint16>(group, 0);
     AppendLe<quint16>(group, 1);
     AppendLe<quint16>(group, 15);
     for (quint16 i = 0; i < 15; ++i) {
-        group += QByteArray(12, 'e');
+        group += std::string(12, 'e');
         AppendLe<quint16>(group, static_cast<quint16>(100 + i));
-        table.set({RT_ICON, ResourceName::fromId(100u + i), LANG_NEUTRAL, QByteArray(10, 'x')});
+        table.set({RT_ICON, ResourceName::fromId(100u + i), LANG_NEUTRAL, std::string(10, 'x')});
     }
     table.set({RT_GROUP_ICON, ResourceName::fromText("MAINICON"), LANG_EN_US, group});
-    const auto file = platform::ReplaceElfSection(test::ReadAll(target), ResourceSectionName, table.serialize());
+    const auto file =
+        platform::ReplaceElfSection(test::ReadAll(target).toStdString(), ResourceSectionName, table.serialize());
     ASSERT_TRUE(file);
-    test::WriteAll(target, *file);
+    test::WriteAll(target, QByteArray::fromStdString(*file));
 
-    TSysKit::SetExeIcon(target, write("one.ico", icoOf({QByteArray(30, 'n')}, 2)));
+    TSysKit::SetExeIcon(TSysKit::NativePath(target), TSysKit::NativePath(write("one.ico", icoOf({QByteArray(30, 'n')}, 2))));
     const ResourceTable patched = tableOf(target);
     const Resource* newGroup = patched.find(RT_GROUP_ICON, ResourceName::fromText("MAINICON"));
     ASSERT_NE(newGroup, nullptr);
@@ -211,7 +213,7 @@ TEST_F(Patcher, FifteenImagesGiveWayToOneWithTheOldHeaderWords) {
     }
     const Resource* image = patched.find(RT_ICON, ResourceName::fromId(1));
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->data, QByteArray(30, 'n'));
+    EXPECT_EQ(image->data, std::string(30, 'n'));
     EXPECT_EQ(image->language, LANG_EN_US);
 }
 
@@ -236,7 +238,7 @@ TEST_F(Patcher, KilledPatchLeavesTheOldOrTheNewFile) {
     {
         const QString copy = dir.filePath("reference");
         test::WriteAll(copy, original);
-        ReplaceMainIcon(copy, ico);
+        ReplaceMainIcon(TSysKit::NativePath(copy), TSysKit::NativePath(ico));
         patched = test::ReadAll(copy);
     }
     int sawOld = 0, sawNew = 0;

@@ -241,8 +241,9 @@ class ShippableFolder(unittest.TestCase):
         script = 'for f in "$@"; do ldd "$f" | sed "s|^|$f: |"; done'
         _, out = run_in_root([(APP, "/app", True)], ["sh", "-c", script, "sh"] + files)
         self.assertNotIn("not found", out)
-        _, out = run_in_root([(UNBUNDLED, "/unbundled", True)], ["ldd", "/unbundled/runme"])
-        self.assertIn("libQt6Core.so.6 => not found", out)
+        # The program file itself needs no Qt; the module it loads for every start but a patch does.
+        _, out = run_in_root([(UNBUNDLED, "/unbundled", True)], ["/unbundled/runme", "no-such-mode"])
+        self.assertIn("libQt6Core.so.6: cannot open shared object file", out)
 
     def test_the_demo_runs_stores_and_ends_with_only_the_hosts_libraries(self):
         program = start_in_root([(APP, "/app", False)], ["/app/runme"])

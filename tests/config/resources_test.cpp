@@ -23,10 +23,14 @@ QByteArray sourceResource(const char* name) {
     return ReadAll(QStringLiteral(VANTREL_RESOURCE_DIR "/") + QLatin1String(name));
 }
 
+std::string bytesOf(const QByteArray& bytes) {
+    return bytes.toStdString();
+}
+
 ResourceTable tableOf(const QString& executable) {
     const auto section = ReadExeResourceSection(executable);
     EXPECT_TRUE(section.has_value());
-    const auto table = ResourceTable::parse(section.value_or(QByteArray()));
+    const auto table = ResourceTable::parse(bytesOf(section.value_or(QByteArray())));
     EXPECT_TRUE(table.has_value());
     return table.value_or(ResourceTable());
 }
@@ -41,7 +45,7 @@ TEST(Resources, BuiltProgramCarriesItsDataResources) {
     EXPECT_EQ(autorun.size(), 43);
 
     const QByteArray cd = FindDataResource(exe, "RES_CD").value_or(QByteArray());
-    ASSERT_TRUE(IcoDataIsValid(cd));
+    ASSERT_TRUE(IcoDataIsValid(bytesOf(cd)));
     EXPECT_EQ(qFromLittleEndian<quint16>(cd.constData() + 4), 8);
 
     const QImage splash =
@@ -55,16 +59,16 @@ TEST(Resources, BuiltProgramCarriesTheIconGroupWithItsImages) {
     const Resource* group = table.find(RT_GROUP_ICON, ResourceName::fromText("mainicon"));
     ASSERT_NE(group, nullptr);
     const QByteArray ico = sourceResource("vantrel.ico");
-    const quint16 count = qFromLittleEndian<quint16>(group->data.constData() + 4);
+    const quint16 count = qFromLittleEndian<quint16>(group->data.data() + 4);
     EXPECT_EQ(count, qFromLittleEndian<quint16>(ico.constData() + 4));
     ASSERT_EQ(group->data.size(), IcoHeaderSize + GroupEntrySize * count);
     for (quint16 i = 0; i < count; ++i) {
-        const quint16 id = qFromLittleEndian<quint16>(group->data.constData() + 6 + GroupEntrySize * i + 12);
+        const quint16 id = qFromLittleEndian<quint16>(group->data.data() + 6 + GroupEntrySize * i + 12);
         const Resource* image = table.find(RT_ICON, ResourceName::fromId(id), LANG_EN_US);
         ASSERT_NE(image, nullptr) << "image " << id;
         const quint32 size = qFromLittleEndian<quint32>(ico.constData() + 6 + IcoEntrySize * i + 8);
         const quint32 offset = qFromLittleEndian<quint32>(ico.constData() + 6 + IcoEntrySize * i + 12);
-        EXPECT_EQ(image->data, ico.mid(offset, size));
+        EXPECT_EQ(image->data, bytesOf(ico.mid(offset, size)));
     }
 }
 
@@ -81,24 +85,24 @@ TEST(Resources, ReadelfStillAcceptsTheProgram) {
 // is the one the change in memory gives, whichever way the section moves, and the window module
 // that the file also carries stays as it was.
 TEST(ElfSections, TheCopyWithANewSectionIsTheChangeMadeInMemory) {
-    QByteArray file = ReadAll(test::VantrelExe());
-    const QByteArray module = platform::FindElfSection(file, ".vantrel_window").value_or(QByteArray());
-    ASSERT_FALSE(module.isEmpty());
-    const qsizetype size = platform::FindElfSection(file, ResourceSectionName)->size();
+    std::string file = bytesOf(ReadAll(test::VantrelExe()));
+    const std::string module = platform::FindElfSection(file, ".vantrel_window").value_or(std::string());
+    ASSERT_FALSE(module.empty());
+    const size_t size = platform::FindElfSection(file, ResourceSectionName)->size();
     const struct {
         const char* what;
-        QByteArray contents;
+        std::string contents;
     } changes[] = {
-        {"larger: moves to the end", QByteArray(size + 5, 'a')},
-        {"same size, at the end", QByteArray(size + 5, 'b')},
-        {"smaller, at the end", QByteArray(100, 'c')},
-        {"empty", QByteArray()},
-        {"larger again", QByteArray(3000, 'd')},
+        {"larger: moves to the end", std::string(size + 5, 'a')},
+        {"same size, at the end", std::string(size + 5, 'b')},
+        {"smaller, at the end", std::string(100, 'c')},
+        {"empty", std::string()},
+        {"larger again", std::string(3000, 'd')},
     };
     QTemporaryDir dir;
     for (const auto& change : changes) {
         const QString source = dir.filePath("source"), copy = dir.filePath("copy");
-        test::WriteAll(source, file);
+        test::WriteAll(source, QByteArray::fromStdString(file));
         QFile from(source), to(copy);
         ASSERT_TRUE(from.open(QIODevice::ReadOnly) && to.open(QIODevice::ReadWrite | QIODevice::Truncate));
         EXPECT_EQ(platform::CopyElfReplacingSection(from.handle(), to.handle(), ResourceSectionName, change.contents), 0)
@@ -106,7 +110,7 @@ TEST(ElfSections, TheCopyWithANewSectionIsTheChangeMadeInMemory) {
         to.close();
         const auto expected = platform::ReplaceElfSection(file, ResourceSectionName, change.contents);
         ASSERT_TRUE(expected) << change.what;
-        EXPECT_TRUE(ReadAll(copy) == *expected) << change.what;
+        EXPECT_TRUE(bytesOf(ReadAll(copy)) == *expected) << change.what;
         EXPECT_EQ(platform::FindElfSection(*expected, ResourceSectionName), change.contents) << change.what;
         EXPECT_EQ(platform::FindElfSection(*expected, ".vantrel_window"), module) << change.what;
         file = *expected;
@@ -136,17 +140,17 @@ TEST(Resources, RunningProgramReadsAndSavesItsOwnResources) {
 TEST(ResourceTable, RoundTripsAndReplacesByTypeNameAndLanguage) {
     ResourceTable table;
     table.set({RT_RCDATA, ResourceName::fromText("res_a"), LANG_NEUTRAL, "abc"});
-    table.set({RT_ICON, ResourceName::fromId(7), LANG_EN_US, QByteArray("\0\1\2", 3)});
+    table.set({RT_ICON, ResourceName::fromId(7), LANG_EN_US, std::string("\0\1\2", 3)});
     table.set({RT_RCDATA, ResourceName::fromText("RES_A"), LANG_NEUTRAL, "replaced"});
     table.set({RT_RCDATA, ResourceName::fromText("RES_A"), LANG_EN_US, "other language"});
     const auto copy = ResourceTable::parse(table.serialize());
     ASSERT_TRUE(copy.has_value());
     ASSERT_EQ(copy->entries().size(), 3);
     EXPECT_EQ(copy->find(RT_RCDATA, ResourceName::fromText("Res_A"))->data, "replaced");
-    EXPECT_EQ(copy->find(RT_ICON, ResourceName::fromId(7))->data, QByteArray("\0\1\2", 3));
+    EXPECT_EQ(copy->find(RT_ICON, ResourceName::fromId(7))->data, std::string("\0\1\2", 3));
     EXPECT_EQ(copy->find(RT_RCDATA, ResourceName::fromId(7)), nullptr);
-    const QByteArray bytes = table.serialize();
-    EXPECT_FALSE(ResourceTable::parse(bytes.left(bytes.size() - 4)).has_value()); // cut short
+    const std::string bytes = table.serialize();
+    EXPECT_FALSE(ResourceTable::parse(bytes.substr(0, bytes.size() - 4)).has_value()); // cut short
     EXPECT_FALSE(ResourceTable::parse("not a table at all").has_value());
 }
 

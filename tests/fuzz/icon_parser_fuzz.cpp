@@ -4,9 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QByteArray ico = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const std::string ico(reinterpret_cast<const char*>(data), size);
     if (vantrel::IcoDataIsValid(ico)) {
         const vantrel::IconGroup group = vantrel::IconGroupFromIco(ico, 0, 1);
         if (group.group.size() != 6 + 14 * group.images.size()) {

@@ -5,12 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
     if (const auto section = vantrel::platform::FindElfSection(bytes, vantrel::ResourceSectionName)) {
         vantrel::ResourceTable::parse(*section);
-        vantrel::platform::ReplaceElfSection(bytes, vantrel::ResourceSectionName, QByteArray(17, 'x'));
+        vantrel::platform::ReplaceElfSection(bytes, vantrel::ResourceSectionName, std::string(17, 'x'));
     }
     if (const auto table = vantrel::ResourceTable::parse(bytes)) {
         // What parses must come back the same.

@@ -32,8 +32,8 @@ int main(int argc, char* argv[]) {
     ResourceTable table;
     for (int i = 2; i + 2 < argc; i += 3) {
         const QByteArray option(argv[i]);
-        const QByteArray name(argv[i + 1]);
-        const QByteArray bytes = readWhole(argv[i + 2]);
+        const std::string name(argv[i + 1]);
+        const std::string bytes = readWhole(argv[i + 2]).toStdString();
         if (option == "--data") {
             table.set({RT_RCDATA, ResourceName::fromText(name), LANG_NEUTRAL, bytes});
         } else if (option == "--icon") {
@@ -42,9 +42,8 @@ int main(int argc, char* argv[]) {
                 return 1;
             }
             const IconGroup icon = IconGroupFromIco(bytes, 0, 1);
-            for (qsizetype image = 0; image < icon.images.size(); ++image) {
-                table.set(
-                    {RT_ICON, ResourceName::fromId(quint32(image + 1)), LANG_EN_US, icon.images[image]});
+            for (size_t image = 0; image < icon.images.size(); ++image) {
+                table.set({RT_ICON, ResourceName::fromId(std::uint32_t(image + 1)), LANG_EN_US, icon.images[image]});
             }
             table.set({RT_GROUP_ICON, ResourceName::fromText(name), LANG_EN_US, icon.group});
         } else {
@@ -53,7 +52,7 @@ int main(int argc, char* argv[]) {
         }
     }
     QFile out(QString::fromLocal8Bit(argv[1]));
-    if (!out.open(QIODevice::WriteOnly) || out.write(table.serialize()) < 0) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(QByteArray::fromStdString(table.serialize())) < 0) {
         std::fprintf(stderr, "vantrel-rc: cannot write %s\n", argv[1]);
         return 1;
     }
