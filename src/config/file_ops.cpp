@@ -83,6 +83,22 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
+// A whole server tree is thousands of entries: no conversion to Qt's strings on the way.
+bool setTreeReadOnly(const fs::path& folder, bool readOnly) {
+    if (!vantrel::platform::SetReadOnly(folder.string(), readOnly)) {
+        return false;
+    }
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const bool isFolder = entry.is_directory(ec) && !entry.is_symlink(ec);
+        if (!(isFolder ? setTreeReadOnly(entry.path(), readOnly)
+                       : vantrel::platform::SetReadOnly(entry.path().string(), readOnly))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void ShellCopy(const QString& source, const QString& destinationFolder) {
@@ -144,18 +160,7 @@ bool SetReadOnlyAttribute(const QString& path, bool readOnly) {
 }
 
 bool SetTreeReadOnly(const QString& folder, bool readOnly) {
-    if (!SetReadOnlyAttribute(folder, readOnly)) {
-        return false;
-    }
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(toPath(folder), ec)) {
-        const QString child = QFile::decodeName(QByteArray::fromStdString(entry.path().string()));
-        const bool isFolder = entry.is_directory(ec) && !entry.is_symlink(ec);
-        if (!(isFolder ? SetTreeReadOnly(child, readOnly) : SetReadOnlyAttribute(child, readOnly))) {
-            return false;
-        }
-    }
-    return true;
+    return setTreeReadOnly(toPath(folder), readOnly);
 }
 
 bool IsCdRomDrive(const QString& path) {

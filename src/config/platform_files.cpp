@@ -126,7 +126,7 @@ bool SetReadOnly(const std::string& path, bool readOnly) {
     }
     const mode_t mode =
         readOnly ? (info.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (info.st_mode | S_IWUSR);
-    return ::chmod(path.c_str(), mode & 07777) == 0;
+    return mode == info.st_mode || ::chmod(path.c_str(), mode & 07777) == 0;
 }
 
 int CreateFileExclusively(const std::string& file, const std::string& bytes, unsigned mode) {

@@ -1,6 +1,6 @@
 // Builds the Rebrand output of an application folder as the program's Rebrand command does (its
 // runme patched by running that folder's own program), into OutVTL of $HOME's documents folder,
-// and prints the output folder.
+// and prints the output folder; standard error gets the steps and the build's milliseconds.
 //   vantrel-rebrand-folder APP_DIR TITLE
 #include "brand/rebrand_build.h"
 #include "config/directories.h"
@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 
@@ -32,8 +33,13 @@ int main(int argc, char** argv) {
         }
         values.title = QString::fromLocal8Bit(argv[2]);
         WriteBrandValues(settings, values);
+        // The build's own time, as the Rebrand command in the running window takes it (without this
+        // helper's start), for the benchmark.
+        const auto started = std::chrono::steady_clock::now();
         BuildRebrandedCopy(values, {runme, app, TSysKit::WorkDirOf(runme), settings.BrandIniFile(), {}, {}},
                            [](const QString& step) { std::fprintf(stderr, "%s\n", qPrintable(step)); });
+        std::fprintf(stderr, "build: %.3f ms\n",
+                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;
