@@ -345,12 +345,13 @@ class Floor(unittest.TestCase):
         folder = os.path.join(BUILD, "floor-check")
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
-        shutil.copy2(os.path.join(BUILD, "vantrel"), folder)
+        # The program's module: it uses the system's C++ runtime (the program file carries its own).
+        shutil.copy2(os.path.join(BUILD, "vantrel_program.so"), folder)
         bundler.check_floor(folder)  # built on the floor itself
         bundler.FLOOR["GLIBCXX"] = (3, 4, 20)
         with self.assertRaises(SystemExit) as failure:
             bundler.check_floor(folder)
-        self.assertIn("vantrel: GLIBCXX_3.4.", str(failure.exception))
+        self.assertIn("vantrel_program.so: GLIBCXX_3.4.", str(failure.exception))
 
 
 if __name__ == "__main__":
