@@ -43,17 +43,22 @@ public:
         Table = std::move(*parsed);
         return true;
     }
-    // Writes the changed table into the file at once; 0 or the errno.
-    int End() {
+    // Writes the changed table into the file at once; 0 or the errno. Raises TargetInUse when
+    // mayReplace says no.
+    int End(const std::function<bool()>& mayReplace) {
         const std::string table = Table.serialize();
         const auto durability =
             std::getenv(DurablePatchVariable) ? platform::Durability::OnDisk : platform::Durability::Cached;
-        return platform::ReplaceFileAtomically(
+        const int error = platform::ReplaceFileAtomically(
             executable_,
             [this, &table](int fd) {
                 return platform::CopyElfReplacingSection(file_.get(), fd, ResourceSectionName, table);
             },
-            durability);
+            durability, mayReplace);
+        if (error == platform::ReplacementDeclined) {
+            throw TargetInUse{};
+        }
+        return error;
     }
 
     ResourceTable Table;
@@ -81,7 +86,8 @@ std::uint16_t GetResourceLanguage(const ResourceTable& table, std::uint16_t type
     return first ? first->language : 0;
 }
 
-void ReplaceMainIcon(const std::string& executable, const std::string& icoFile) {
+void ReplaceMainIcon(const std::string& executable, const std::string& icoFile,
+                     const std::function<bool()>& mayReplace) {
     const std::string ico = readIconFile(icoFile);
     if (!IcoDataIsValid(ico)) {
         throw ResourceUpdateError("Icon file is invalid");
@@ -118,7 +124,7 @@ void ReplaceMainIcon(const std::string& executable, const std::string& icoFile) 
         update.Table.set({RT_ICON, ResourceName::fromId(static_cast<std::uint32_t>(i + 1)), LANG_EN_US, group.images[i]});
     }
     update.Table.set({RT_GROUP_ICON, mainIcon, LANG_EN_US, group.group});
-    if (const int failed = update.End()) {
+    if (const int failed = update.End(mayReplace)) {
         throw updateError("EndUpdateResource failed", failed);
     }
 }
@@ -127,7 +133,8 @@ void ReplaceMainIcon(const std::string& executable, const std::string& icoFile) 
 
 namespace TSysKit {
 
-void SetExeDataResource(const std::string& executable, const std::string& name, const std::string& data) {
+void SetExeDataResource(const std::string& executable, const std::string& name, const std::string& data,
+                        const std::function<bool()>& mayReplace) {
     if (!vantrel::platform::SetReadOnly(executable, false)) {
         return;
     }
@@ -137,14 +144,14 @@ void SetExeDataResource(const std::string& executable, const std::string& name, 
         return;
     }
     update.Table.set({vantrel::RT_RCDATA, vantrel::ResourceName::fromText(name), vantrel::LANG_NEUTRAL, data});
-    update.End();
+    update.End(mayReplace);
 }
 
-void SetExeIcon(const std::string& executable, const std::string& icoFile) {
+void SetExeIcon(const std::string& executable, const std::string& icoFile, const std::function<bool()>& mayReplace) {
     if (!vantrel::platform::SetReadOnly(executable, false)) {
         return;
     }
-    vantrel::ReplaceMainIcon(executable, icoFile);
+    vantrel::ReplaceMainIcon(executable, icoFile, mayReplace);
 }
 
 } // namespace TSysKit

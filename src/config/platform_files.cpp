@@ -80,7 +80,7 @@ bool IsOnReadOnlyMedium(const std::string& path) {
     return ::statvfs(path.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
 }
 
-unsigned ProcessUsingFile(const std::string& file) {
+unsigned ProcessUsingFile(const std::string& file, bool countingThisProcess) {
     struct stat target {};
     if (::stat(file.c_str(), &target) != 0) {
         return 0;
@@ -89,10 +89,15 @@ unsigned ProcessUsingFile(const std::string& file) {
     if (!proc) {
         return 0;
     }
+    const unsigned self = static_cast<unsigned>(::getpid());
     unsigned found = 0;
     while (const dirent* entry = ::readdir(proc)) {
-        if (isNumber(entry->d_name) && processUsesFile(std::string("/proc/") + entry->d_name, target)) {
-            found = static_cast<unsigned>(std::strtoul(entry->d_name, nullptr, 10));
+        if (!isNumber(entry->d_name)) {
+            continue;
+        }
+        const auto id = static_cast<unsigned>(std::strtoul(entry->d_name, nullptr, 10));
+        if ((countingThisProcess || id != self) && processUsesFile(std::string("/proc/") + entry->d_name, target)) {
+            found = id;
             break;
         }
     }
@@ -178,7 +183,8 @@ std::string ReadWholeFile(const std::string& file) {
     }
 }
 
-int ReplaceFileAtomically(const std::string& file, const std::function<int(int fd)>& write, Durability durability) {
+int ReplaceFileAtomically(const std::string& file, const std::function<int(int fd)>& write, Durability durability,
+                          const std::function<bool()>& mayReplace) {
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0) {
         return errno;
@@ -202,6 +208,9 @@ int ReplaceFileAtomically(const std::string& file, const std::function<int(int f
         error = errno;
     }
     fd.reset();
+    if (!error && mayReplace && !mayReplace()) {
+        error = ReplacementDeclined;
+    }
     if (!error && ::rename(name.c_str(), file.c_str()) != 0) {
         error = errno;
     }
