@@ -12,9 +12,8 @@ namespace vantrel {
 
 // Whether the command is one of these.
 bool IsPatchCommand(Command command);
-// Writes the source file into the target as the command says, once the target is free: nobody
-// holds it open or runs it, and it can be written. Raises (std::exception) what the patch raises:
-// an unreadable source or an invalid icon file.
+// Waits until the target is free, then writes the source file into it as the command says.
+// Raises (std::exception) what the patch raises: an unreadable source or an invalid icon file.
 void RunPatchCommand(Command command, const std::string& target, const std::string& source);
 
 // How long a command waits for its target to be free (a program that is ending has time to stop

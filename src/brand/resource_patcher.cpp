@@ -43,22 +43,17 @@ public:
         Table = std::move(*parsed);
         return true;
     }
-    // Writes the changed table into the file at once; 0 or the errno. Raises TargetInUse when
-    // mayReplace says no.
-    int End(const std::function<bool()>& mayReplace) {
+    // Writes the changed table into the file at once; 0 or the errno.
+    int End() {
         const std::string table = Table.serialize();
         const auto durability =
             std::getenv(DurablePatchVariable) ? platform::Durability::OnDisk : platform::Durability::Cached;
-        const int error = platform::ReplaceFileAtomically(
+        return platform::ReplaceFileAtomically(
             executable_,
             [this, &table](int fd) {
                 return platform::CopyElfReplacingSection(file_.get(), fd, ResourceSectionName, table);
             },
-            durability, mayReplace);
-        if (error == platform::ReplacementDeclined) {
-            throw TargetInUse{};
-        }
-        return error;
+            durability);
     }
 
     ResourceTable Table;
@@ -86,8 +81,7 @@ std::uint16_t GetResourceLanguage(const ResourceTable& table, std::uint16_t type
     return first ? first->language : 0;
 }
 
-void ReplaceMainIcon(const std::string& executable, const std::string& icoFile,
-                     const std::function<bool()>& mayReplace) {
+void ReplaceMainIcon(const std::string& executable, const std::string& icoFile) {
     const std::string ico = readIconFile(icoFile);
     if (!IcoDataIsValid(ico)) {
         throw ResourceUpdateError("Icon file is invalid");
@@ -124,7 +118,7 @@ void ReplaceMainIcon(const std::string& executable, const std::string& icoFile,
         update.Table.set({RT_ICON, ResourceName::fromId(static_cast<std::uint32_t>(i + 1)), LANG_EN_US, group.images[i]});
     }
     update.Table.set({RT_GROUP_ICON, mainIcon, LANG_EN_US, group.group});
-    if (const int failed = update.End(mayReplace)) {
+    if (const int failed = update.End()) {
         throw updateError("EndUpdateResource failed", failed);
     }
 }
@@ -133,8 +127,7 @@ void ReplaceMainIcon(const std::string& executable, const std::string& icoFile,
 
 namespace TSysKit {
 
-void SetExeDataResource(const std::string& executable, const std::string& name, const std::string& data,
-                        const std::function<bool()>& mayReplace) {
+void SetExeDataResource(const std::string& executable, const std::string& name, const std::string& data) {
     if (!vantrel::platform::SetReadOnly(executable, false)) {
         return;
     }
@@ -144,14 +137,14 @@ void SetExeDataResource(const std::string& executable, const std::string& name, 
         return;
     }
     update.Table.set({vantrel::RT_RCDATA, vantrel::ResourceName::fromText(name), vantrel::LANG_NEUTRAL, data});
-    update.End(mayReplace);
+    update.End();
 }
 
-void SetExeIcon(const std::string& executable, const std::string& icoFile, const std::function<bool()>& mayReplace) {
+void SetExeIcon(const std::string& executable, const std::string& icoFile) {
     if (!vantrel::platform::SetReadOnly(executable, false)) {
         return;
     }
-    vantrel::ReplaceMainIcon(executable, icoFile, mayReplace);
+    vantrel::ReplaceMainIcon(executable, icoFile);
 }
 
 } // namespace TSysKit

@@ -3,7 +3,6 @@
 #include "../config/resource_table.h"
 
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -12,25 +11,16 @@
 // byte as it was. Nothing here needs a Qt library: the patch commands run without one.
 namespace TSysKit {
 
-// Both ask mayReplace, when given, just before the patched file takes the target's place (see
-// ReplaceFileAtomically); when it says no they raise vantrel::TargetInUse and leave the target as
-// it was.
-
 // Writes the data as the RCDATA resource of that name, language 0, keeping every other resource.
 // Does nothing, and reports nothing, when the file is missing, cannot be made writable or cannot
 // be patched.
-void SetExeDataResource(const std::string& executable, const std::string& name, const std::string& data,
-                        const std::function<bool()>& mayReplace = {});
+void SetExeDataResource(const std::string& executable, const std::string& name, const std::string& data);
 // Clears the file's read-only attribute, then ReplaceMainIcon; nothing when that fails.
-void SetExeIcon(const std::string& executable, const std::string& icoFile,
-                const std::function<bool()>& mayReplace = {});
+void SetExeIcon(const std::string& executable, const std::string& icoFile);
 
 } // namespace TSysKit
 
 namespace vantrel {
-
-// A patch that the caller's last look at the target declined (see SetExeDataResource).
-struct TargetInUse {};
 
 // "Resource update error: ..." of ReplaceMainIcon.
 class ResourceUpdateError : public std::runtime_error {
@@ -41,8 +31,7 @@ public:
 // Replaces the icon group MAINICON and its images with the images of the icon file (ids 1 to N,
 // language 1033, the old group's header words kept). Raises ResourceUpdateError or the EFileError
 // of reading the icon file.
-void ReplaceMainIcon(const std::string& executable, const std::string& icoFile,
-                     const std::function<bool()>& mayReplace = {});
+void ReplaceMainIcon(const std::string& executable, const std::string& icoFile);
 
 // The language of the first variant of the resource, 0 when there is none.
 std::uint16_t GetResourceLanguage(const ResourceTable& table, std::uint16_t type, const ResourceName& name);

@@ -80,7 +80,7 @@ bool IsOnReadOnlyMedium(const std::string& path) {
     return ::statvfs(path.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
 }
 
-unsigned ProcessUsingFile(const std::string& file, bool countingThisProcess) {
+unsigned ProcessUsingFile(const std::string& file) {
     struct stat target {};
     if (::stat(file.c_str(), &target) != 0) {
         return 0;
@@ -89,15 +89,10 @@ unsigned ProcessUsingFile(const std::string& file, bool countingThisProcess) {
     if (!proc) {
         return 0;
     }
-    const unsigned self = static_cast<unsigned>(::getpid());
     unsigned found = 0;
     while (const dirent* entry = ::readdir(proc)) {
-        if (!isNumber(entry->d_name)) {
-            continue;
-        }
-        const auto id = static_cast<unsigned>(std::strtoul(entry->d_name, nullptr, 10));
-        if ((countingThisProcess || id != self) && processUsesFile(std::string("/proc/") + entry->d_name, target)) {
-            found = id;
+        if (isNumber(entry->d_name) && processUsesFile(std::string("/proc/") + entry->d_name, target)) {
+            found = static_cast<unsigned>(std::strtoul(entry->d_name, nullptr, 10));
             break;
         }
     }
@@ -183,8 +178,7 @@ std::string ReadWholeFile(const std::string& file) {
     }
 }
 
-int ReplaceFileAtomically(const std::string& file, const std::function<int(int fd)>& write, Durability durability,
-                          const std::function<bool()>& mayReplace) {
+int ReplaceFileAtomically(const std::string& file, const std::function<int(int fd)>& write, Durability durability) {
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0) {
         return errno;
@@ -208,9 +202,6 @@ int ReplaceFileAtomically(const std::string& file, const std::function<int(int f
         error = errno;
     }
     fd.reset();
-    if (!error && mayReplace && !mayReplace()) {
-        error = ReplacementDeclined;
-    }
     if (!error && ::rename(name.c_str(), file.c_str()) != 0) {
         error = errno;
     }

@@ -12,8 +12,8 @@ namespace vantrel::platform {
 bool IsOnReadOnlyMedium(const std::string& path);
 // Some process runs the file or holds it open (as far as /proc lets this user see).
 bool IsFileOpenedByAnyProcess(const std::string& file);
-// The id of one such process, 0 when there is none; this process itself is left out when asked.
-unsigned ProcessUsingFile(const std::string& file, bool countingThisProcess = true);
+// The id of one such process, 0 when there is none.
+unsigned ProcessUsingFile(const std::string& file);
 // The file exists and cannot be opened for reading and writing (a read-only file counts too).
 bool IsFileUnwritable(const std::string& file);
 // Takes the write permissions away, or gives the owner's back; a link is left as it is. False
@@ -25,12 +25,8 @@ bool SetReadOnly(const std::string& path, bool readOnly);
 enum class Durability { Cached, OnDisk };
 // Replaces the file's contents at once or not at all: a new file beside it, with its permissions,
 // written by `write` into the new file's descriptor (0 or an errno), renamed over it, and flushed
-// to the disk with the rename when asked. Gives 0, or the errno of the failed step. When given,
-// mayReplace is asked just before the rename; false leaves the file as it was and gives
-// ReplacementDeclined.
-int ReplaceFileAtomically(const std::string& file, const std::function<int(int fd)>& write, Durability durability,
-                          const std::function<bool()>& mayReplace = {});
-inline constexpr int ReplacementDeclined = -1;
+// to the disk with the rename when asked. Gives 0, or the errno of the failed step.
+int ReplaceFileAtomically(const std::string& file, const std::function<int(int fd)>& write, Durability durability);
 // Makes a new file with those contents and permission bits (e.g. 0700), never through a link and
 // never over an existing file. Gives 0, or the errno of the failed step (a half-written file is
 // removed again).
