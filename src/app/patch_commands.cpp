@@ -10,9 +10,12 @@ bool IsPatchCommand(Command command) {
     return command == Command::Config || command == Command::Icon || command == Command::SplashImage;
 }
 
+bool WaitForTarget(const std::string& target) {
+    return platform::WaitUntilFileIsFree(target, TargetWaitLimit, [&target] { platform::SetReadOnly(target, false); });
+}
+
 void RunPatchCommand(Command command, const std::string& target, const std::string& source) {
-    // Each look clears the target's read-only attribute, since a read-only file counts as in use.
-    if (!platform::WaitUntilFileIsFree(target, TargetWaitLimit, [&target] { platform::SetReadOnly(target, false); })) {
+    if (!WaitForTarget(target)) {
         return;
     }
     switch (command) {

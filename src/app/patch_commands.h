@@ -10,6 +10,9 @@
 // without any Qt library, so that a patch costs about what copying the file does.
 namespace vantrel {
 
+// Waits until nobody holds the target (see WaitUntilFileIsFree); each look clears its read-only
+// attribute, since a read-only file counts as in use. False when TargetWaitLimit passed first.
+bool WaitForTarget(const std::string& target);
 // Whether the command is one of these.
 bool IsPatchCommand(Command command);
 // Waits until the target is free, then writes the source file into it as the command says.
