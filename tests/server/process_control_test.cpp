@@ -254,9 +254,10 @@ TEST_F(ProcessTest, StaleInstancesStartedBetweenPassesAreEnded) {
     starter.join();
 
     ASSERT_NE(late.load(), 0);
-    EXPECT_FALSE(ProcessExists(static_cast<ProcessId>(late.load())));
+    // Both were sent their end; a process may take a while to go once killed (under the sanitizers,
+    // unmapping its shadow memory does).
+    EXPECT_TRUE(WaitUntilAllEnded({static_cast<ProcessId>(late.load()), first}, 10s));
     ::waitpid(late, nullptr, WNOHANG);
-    EXPECT_FALSE(ProcessExists(first));
     EXPECT_TRUE(ProcessExists(foreign));
     KillProcess(foreign);
 }
