@@ -156,13 +156,13 @@ bool writeAt(int fd, const char* bytes, size_t size, off_t offset) {
     return true;
 }
 
-// The first `size` bytes of one file into another, inside the kernel where the file system can
-// (the same file system); through a small buffer otherwise.
-bool copyStart(int from, int to, std::uint64_t size) {
-    loff_t in = 0;
-    loff_t out = 0;
-    while (static_cast<std::uint64_t>(in) < size) {
-        const ssize_t copied = ::copy_file_range(from, &in, to, &out, static_cast<size_t>(size - static_cast<std::uint64_t>(in)), 0);
+// Bytes [begin, end) of one file into the same place of another, inside the kernel where the file
+// system can (the same file system); through a small buffer otherwise.
+bool copyRange(int from, int to, std::uint64_t begin, std::uint64_t end) {
+    auto in = static_cast<loff_t>(begin);
+    auto out = static_cast<loff_t>(begin);
+    while (static_cast<std::uint64_t>(in) < end) {
+        const ssize_t copied = ::copy_file_range(from, &in, to, &out, static_cast<size_t>(end - static_cast<std::uint64_t>(in)), 0);
         if (copied > 0) {
             continue;
         }
@@ -170,8 +170,8 @@ bool copyStart(int from, int to, std::uint64_t size) {
             return false;
         }
         std::string buffer(1 << 18, '\0');
-        while (static_cast<std::uint64_t>(in) < size) {
-            const auto chunk = static_cast<size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(buffer.size()), size - static_cast<std::uint64_t>(in)));
+        while (static_cast<std::uint64_t>(in) < end) {
+            const auto chunk = static_cast<size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(buffer.size()), end - static_cast<std::uint64_t>(in)));
             if (!readAt(from, buffer.data(), chunk, in) || !writeAt(to, buffer.data(), chunk, out)) {
                 return false;
             }
@@ -279,10 +279,12 @@ int CopyElfReplacingSection(int from, int to, const std::string& name, const std
     }
     char old[sizeof(Elf64_Shdr)] = {};
     const size_t headerSize = is64 ? sizeof(Elf64_Shdr) : sizeof(Elf32_Shdr);
-    const std::string zeros(static_cast<size_t>(plan.clearOld ? place->size : 0), '\0');
+    // Cleared old bytes are never copied: a gap left in the new file reads as zeros.
+    const bool copied = plan.clearOld ? copyRange(from, to, 0, place->offset) &&
+                                            copyRange(from, to, place->offset + place->size, plan.keep)
+                                      : copyRange(from, to, 0, plan.keep);
     const bool written =
-        copyStart(from, to, plan.keep) && writeAt(to, zeros.data(), zeros.size(), static_cast<off_t>(place->offset)) &&
-        writeAt(to, contents.data(), static_cast<size_t>(size), static_cast<off_t>(plan.offset)) &&
+        copied && writeAt(to, contents.data(), static_cast<size_t>(size), static_cast<off_t>(plan.offset)) &&
         readAt(from, old, headerSize, static_cast<off_t>(place->header));
     if (!written) {
         return errno ? errno : EIO;

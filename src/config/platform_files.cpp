@@ -69,6 +69,19 @@ bool processUsesFile(const std::string& procDir, const struct stat& target) {
     return found;
 }
 
+// Whether the system knows of no open file but ours, asked in one call instead of a look at every
+// process: a write lease is granted only then, and it counts mappings and running programs as
+// well as descriptors, of every process, also those /proc hides. False when it cannot tell (a file
+// of another owner, a file system without leases, a lease someone else holds).
+bool noOneElseHoldsOpen(const std::string& file) {
+    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid() || ::fcntl(fd.get(), F_SETLEASE, F_WRLCK) != 0) {
+        return false;
+    }
+    ::fcntl(fd.get(), F_SETLEASE, F_UNLCK);
+    return true;
+}
+
 } // namespace
 
 bool IsOnReadOnlyMedium(const std::string& path) {
@@ -82,7 +95,7 @@ bool IsOnReadOnlyMedium(const std::string& path) {
 
 unsigned ProcessUsingFile(const std::string& file) {
     struct stat target {};
-    if (::stat(file.c_str(), &target) != 0) {
+    if (::stat(file.c_str(), &target) != 0 || (S_ISREG(target.st_mode) && noOneElseHoldsOpen(file))) {
         return 0;
     }
     DIR* proc = ::opendir("/proc");

@@ -10,7 +10,8 @@ namespace vantrel::platform {
 
 // ISO 9660 or UDF, or mounted read-only.
 bool IsOnReadOnlyMedium(const std::string& path);
-// Some process runs the file or holds it open (as far as /proc lets this user see).
+// Some process runs the file or holds it open: no when the system grants this user a write lease
+// on it, else as far as /proc lets this user see.
 bool IsFileOpenedByAnyProcess(const std::string& file);
 // The id of one such process, 0 when there is none.
 unsigned ProcessUsingFile(const std::string& file);

@@ -5,6 +5,7 @@
 #include "test_paths.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,18 @@ TEST_F(FileOpsTest, FileInUseMeansReadOnlyHeldOpenOrRunning) {
         EXPECT_TRUE(IsFileInUse(file));
     }
     EXPECT_FALSE(IsFileInUse(file));
+
+    // Another process that reads or writes it, as the only one that holds it open.
+    for (const bool writes : {false, true}) {
+        QProcess holder;
+        writes ? holder.setStandardOutputFile(file, QIODevice::Append) : holder.setStandardInputFile(file);
+        holder.start("sleep", {"10"});
+        ASSERT_TRUE(holder.waitForStarted());
+        EXPECT_TRUE(IsFileInUse(file)) << (writes ? "writer" : "reader");
+        holder.kill();
+        holder.waitForFinished();
+        EXPECT_FALSE(IsFileInUse(file)) << (writes ? "writer" : "reader");
+    }
 
     chmodPath(file, 0444);
     EXPECT_TRUE(IsFileInUse(file));
